@@ -70,8 +70,27 @@ def earlier_values(book, removed_rows, edits_before, survival):
     return out
 
 
+def _asked_about(book, removed_rows, edits_before):
+    """Every value the truth says survives or not, to search for in one pass."""
+    for raw in book:
+        if raw.fate == "deleted":
+            yield raw.display_name
+            for row in raw.rows:
+                yield row.data(1)
+                if row.mimetype == schema.NAME:
+                    yield from (row.data(2), row.data(3))
+                elif row.mimetype == schema.ORGANIZATION:
+                    yield row.data(4)
+    for row in removed_rows:
+        yield row.data(1)
+    for _, old in edits_before:
+        yield old[0]
+
+
 def write(db, book, removed_rows, edits_before):
-    survival = survival_module.Survival(db)
+    values = set(_asked_about(book, removed_rows, edits_before))
+    values.update(data1 for _, _, data1 in survival_module.read_deleted_rows(db))
+    survival = survival_module.Survival(db, [v for v in values if isinstance(v, str)])
     truth = {
         "format": FORMAT,
         "files": [os.path.basename(path) for path in survival.files],

@@ -10,12 +10,16 @@ prints how many deleted rows of the data table (contacts2.db.deleted.tsv) the
 files still hold, as `key<TAB>value` lines."""
 
 import os
+import re
 import shutil
 import sqlite3
 import sys
 import tempfile
 
 COMPANIONS = ("", "-wal", "-journal")
+# Longer values (a long note) are searched for one by one; the pattern below
+# nests one group per branching byte.
+LONGEST_IN_PATTERN = 256
 
 
 def companion_files(db):
@@ -52,10 +56,55 @@ def current_texts(db):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-class Survival:
-    """Answers "does this deleted value survive?" for one database."""
+def _trie_pattern(values):
+    """A regular expression matching, at a position, the longest of `values`
+    that starts there (one branch per distinct next byte, so no backtracking
+    over the whole list)."""
+    trie = {}
+    for value in values:
+        node = trie
+        for byte in value:
+            node = node.setdefault(byte, {})
+        node[None] = True
 
-    def __init__(self, db):
+    def emit(node):
+        branches = [re.escape(bytes([byte])) + emit(child)
+                    for byte, child in sorted((k, v) for k, v in node.items() if k is not None)]
+        if not branches:
+            return b""
+        body = branches[0] if len(branches) == 1 else b"(?:" + b"|".join(branches) + b")"
+        return b"(?:" + body + b")?" if None in node else body
+
+    return re.compile(emit(trie), re.DOTALL)
+
+
+def occurring(values, haystack):
+    """The byte strings of `values` that occur in `haystack`: one scan for all of
+    them instead of one per value."""
+    short = {v for v in values if v and len(v) <= LONGEST_IN_PATTERN}
+    found = {v for v in values if v and len(v) > LONGEST_IN_PATTERN and v in haystack}
+    if not short:
+        return found
+    pattern = _trie_pattern(short)
+    longest, position = set(), 0
+    while True:
+        match = pattern.search(haystack, position)
+        if match is None:
+            break
+        longest.add(match.group())
+        position = match.start() + 1
+    # Where a value matched, every shorter value it begins with occurs as well.
+    for match in longest:
+        found.update(match[:n] for n in range(1, len(match) + 1) if match[:n] in short)
+    return found
+
+
+class Survival:
+    """Answers "does this deleted value survive?" for one database. `values`
+    are the texts to be asked about, searched for in one pass; others are
+    searched for one by one when asked."""
+
+    def __init__(self, db, values=()):
         self.files = companion_files(db)
         parts = []
         for path in self.files:
@@ -63,19 +112,18 @@ class Survival:
                 parts.append(f.read())
         self._bytes = b"\0".join(parts)
         self._live = "\0".join(sorted(current_texts(db))).encode("utf-8")
-        self._known = {}
-
-    def shared_with_live(self, value):
-        return value.encode("utf-8") in self._live
+        wanted = {v.encode("utf-8") for v in values if v}
+        surviving = occurring(wanted, self._bytes) - occurring(wanted, self._live)
+        self._known = {v: v in surviving for v in wanted}
 
     def survives(self, value):
         if value is None or value == "":
             return None
-        known = self._known.get(value)
+        encoded = value.encode("utf-8")
+        known = self._known.get(encoded)
         if known is None:
-            encoded = value.encode("utf-8")
             known = encoded in self._bytes and encoded not in self._live
-            self._known[value] = known
+            self._known[encoded] = known
         return known
 
 
@@ -88,8 +136,8 @@ def read_deleted_rows(db):
 def data_row_survival(db, survival=None):
     """{"deleted_rows": rows the truth lists as deleted from `data`,
     "surviving_rows": those whose data1 survives}."""
-    survival = survival or Survival(db)
     rows = read_deleted_rows(db)
+    survival = survival or Survival(db, [data1 for _, _, data1 in rows])
     return {"deleted_rows": len(rows),
             "surviving_rows": sum(1 for _, _, data1 in rows if survival.survives(data1))}
 
