@@ -63,7 +63,7 @@ TEST(ExportFaults, DiskFillingDuringTheExportKeepsWhatWasWritten) {
   const ExportResult result = phone.ExportTo(mountPoint.path());
   EXPECT_EQ(result.status, ExportStatus::WriteFailed);
   EXPECT_EQ(result.result, -2);
-  EXPECT_LT(phone.loaded.processedCount, 4000);
+  EXPECT_GT(result.failedLines, 0);
   const std::string kept = test::ReadBytes(FileIn(mountPoint.path()));
   EXPECT_GT(kept.size(), 32u * 1024) << "lines before the disk filled are kept";
   EXPECT_EQ(kept, whole.substr(0, kept.size())) << "what is on disk is the start of the full file";
@@ -80,7 +80,7 @@ TEST(ExportFaults, ReadOnlyFolderFailsWithoutTouchingIt) {
   ManyContacts phone(3);
   const ExportResult result = phone.ExportTo(mountPoint.path());
   EXPECT_EQ(result.status, ExportStatus::WriteFailed);
-  EXPECT_EQ(phone.loaded.processedCount, 0);
+  EXPECT_EQ(result.failedLines, 9);  // every line: "Contacts:", 3 live, the dash line, "Deleted:", 3 carved
   EXPECT_FALSE(fs::exists(mountPoint.path() / "Contacts (4000)"));
   EXPECT_EQ(test::ReadBytes(mountPoint.path() / "earlier" / "contacts.txt"), "kept");
 }
