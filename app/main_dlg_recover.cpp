@@ -2,7 +2,9 @@
 // folder the user picks, by the recovery worker, with pause and stop.
 #include "app/main_dlg.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <string>
 
 #include "app/custom_messages.h"
 #include "contacts/export_paths.h"
@@ -77,6 +79,7 @@ void CMainDlg::OnRecover() {
                 m_lastExport = cdv::ExportContacts(request, m_loaded, control);
             } catch (...) {
                 m_lastExport.status = cdv::ExportStatus::WriteFailed;
+                m_lastExport.failedLines = std::max(m_lastExport.failedLines, 1);
             }
         }
         ::PostMessageW(window, kMsgRecoverFinished, 0, 0);
@@ -96,9 +99,12 @@ void CMainDlg::OnRecoverFinished() {
 
     CMsgBox box;
     if (m_lastExport.status == cdv::ExportStatus::WriteFailed) {
-        // Reporting success here would hide that the file is missing or short.
+        // Reporting success here would hide that the file is short.
         const std::wstring path(m_lastExport.filePath.begin(), m_lastExport.filePath.end());
-        box.ShowMessage(kMsgBoxError, kMsgBoxOk, L"Recovering failed: could not write " + path + L".", m_hWnd);
+        box.ShowMessage(kMsgBoxError, kMsgBoxOk,
+                        L"Recovering finished, but " + std::to_wstring(m_lastExport.failedLines) +
+                            L" line(s) could not be written to " + path + L".",
+                        m_hWnd);
         return;
     }
     wchar_t text[128];

@@ -30,10 +30,6 @@ const char16_t* LabelOf(RowKind kind, const DataRecord& row) {
   return nullptr;
 }
 
-ExportResult Failed(std::u16string filePath) {
-  return {-2, ExportStatus::WriteFailed, std::move(filePath)};
-}
-
 }  // namespace
 
 int CountTickedForRecover(const LoadedContacts& loaded) {
@@ -47,22 +43,24 @@ ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded
   const std::u16string folder =
       JoinPath(request.exportFolder, ExportLabel(request.contactsLabel, request.everyRecordTicked, ticked));
   TkTxtFile file(JoinPath(folder, u"contacts.txt"));
-  if (!CreateFolder(folder)) return Failed(file.Path());
-  if (!file.AppendLine(u"Contacts:")) return Failed(file.Path());
-
+  // A folder that cannot be created makes every line fail below, each counted.
+  CreateFolder(folder);
+  int failedLines = 0;
+  auto write = [&](const std::u16string& line) { failedLines += file.AppendLine(line) ? 0 : 1; };
   auto advance = [&] {
     ++loaded.processedCount;
     control.SetProgress(ProgressPercent(loaded.processedCount, request.selectedCount));
   };
 
+  write(u"Contacts:");
   const MimeTypeIndex kinds(loaded.lists.mimeTypes);
   const ContactDataIndex data(loaded.lists.data);
   ExportNamer namer;
-  ExportStatus status = ExportStatus::Written;
+  bool stopped = false;
   ForEachRecord(loaded.lists.contacts, [&](ContactRecord& c) {
     control.WaitWhilePaused();
     if (control.StopRequested()) {
-      status = ExportStatus::Stopped;
+      stopped = true;
       return false;
     }
     if (!IsTicked(c)) return true;
@@ -70,33 +68,25 @@ ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded
     for (const auto& entry : data.RowsOf(c.id)) {
       const DataRecord& row = *entry.second;
       const char16_t* label = LabelOf(kinds.KindOf(row), row);
-      if (label == nullptr) continue;
-      if (!file.AppendLine(name + u"(" + label + u") : " + Widen(row.data1))) {
-        status = ExportStatus::WriteFailed;
-        return false;
-      }
+      if (label != nullptr) write(name + u"(" + label + u") : " + Widen(row.data1));
     }
     advance();
     return true;
   });
-  if (status == ExportStatus::Stopped) return {-1, status, file.Path()};
-  if (status == ExportStatus::WriteFailed) return Failed(file.Path());
+  if (stopped) return {-1, ExportStatus::Stopped, file.Path(), failedLines};
 
   if (!loaded.carvedText.empty()) {
-    if (!file.AppendLine(std::u16string(66, u'-')) || !file.AppendLine(u"Deleted:")) return Failed(file.Path());
-    bool failed = false;
+    write(std::u16string(66, u'-'));
+    write(u"Deleted:");
     loaded.carved.ForEach([&](ContactRecord& c) {
-      if (failed || !IsTicked(c)) return;
+      if (!IsTicked(c)) return;
       if (const auto parts = SplitCarvedLine(c.name)) {
-        if (!file.AppendLine(AnsiToUtf16(parts->name) + u" : " + AnsiToUtf16(parts->number))) {
-          failed = true;
-          return;
-        }
+        write(AnsiToUtf16(parts->name) + u" : " + AnsiToUtf16(parts->number));
       }
       advance();
     });
-    if (failed) return Failed(file.Path());
   }
+  if (failedLines > 0) return {-2, ExportStatus::WriteFailed, file.Path(), failedLines};
   return {ticked, ExportStatus::Written, file.Path()};
 }
 

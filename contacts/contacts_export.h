@@ -16,16 +16,17 @@ struct ExportRequest {
 };
 
 enum class ExportStatus {
-  Written,        // every ticked record handled
+  Written,        // every ticked record handled, every line written
   NothingTicked,  // no file, no folder
   Stopped,        // stopped during the live contacts; the lines so far stay
-  WriteFailed,    // the folder or the file could not be created or written
+  WriteFailed,    // every ticked record handled, but `failedLines` lines could not be written
 };
 
 struct ExportResult {
   int result = 0;  // the ticked count, 0 with nothing ticked, -1 stopped, -2 write failed
   ExportStatus status = ExportStatus::NothingTicked;
   std::u16string filePath;
+  int failedLines = 0;  // lines that could not be written (a stopped export counts its own too)
 };
 
 // The records the Recover command counts: ticked contacts of list 2, and the
@@ -37,9 +38,11 @@ int CountTickedForRecover(const LoadedContacts& loaded);
 // ticked carved record. Adds each handled record to loaded.processedCount and
 // reports progress against request.selectedCount.
 //
-// A folder or file that cannot be created or written ends the export at once
-// with WriteFailed: lines already on disk stay, nothing is reported as
-// written that was not.
+// The file is opened for every line, so a line that cannot be written (the
+// file held by another program for a moment, a full disk, a folder that could
+// not be created) costs only itself: the export goes on with the next line and
+// ends with WriteFailed and the number of lines lost. Lines on disk stay, in
+// order; nothing is reported as written that was not.
 ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded, WorkerControl& control);
 
 }  // namespace cdv

@@ -3,7 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <deque>
+#include <functional>
+#include <map>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 #include "contacts/contacts_export.h"
 #include "contacts/export_paths.h"
@@ -215,8 +226,119 @@ TEST_F(Export, FolderThatCannotBeCreated) {
   const ExportResult result = ExportContacts(request, loaded, control);
   EXPECT_EQ(result.status, ExportStatus::WriteFailed);
   EXPECT_EQ(result.result, -2);
-  EXPECT_EQ(loaded.processedCount, 0);
+  EXPECT_EQ(result.failedLines, 2);  // "Contacts:" and Ann's line
+  EXPECT_EQ(loaded.processedCount, 1);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+}
+
+// A real fault of the file system for the lines of chosen records, switched
+// on after the record before and off after the record itself.
+#if defined(_WIN32)
+// Another handle holds the file with no sharing: opening it for the line
+// fails with a sharing violation, as with an indexer or a virus scanner.
+class LineFault {
+ public:
+  explicit LineFault(std::filesystem::path file) : file_(std::move(file)) {}
+  ~LineFault() { Off(); }
+  void On() {
+    holder_ = CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder_, INVALID_HANDLE_VALUE);
+  }
+  void Off() {
+    if (holder_ != INVALID_HANDLE_VALUE) CloseHandle(holder_);
+    holder_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  std::filesystem::path file_;
+  HANDLE holder_ = INVALID_HANDLE_VALUE;
+};
+#else
+// The file-size limit a few bytes past the file's end: the next line is cut
+// off partway (SIGXFSZ ignored, the write fails with EFBIG), as on a disk
+// that fills and is then cleared.
+class LineFault {
+ public:
+  explicit LineFault(std::filesystem::path file) : file_(std::move(file)) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~LineFault() {
+    Off();
+    std::signal(SIGXFSZ, previous_);
+  }
+  void On() {
+    rlimit tight = saved_;
+    tight.rlim_cur = static_cast<rlim_t>(std::filesystem::file_size(file_)) + 5;  // mid-character
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  }
+  void Off() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  std::filesystem::path file_;
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+#endif
+
+// Calls `atStep` after each handled record, numbered from 1.
+class SteppingControl : public PortableLoadControl {
+ public:
+  std::function<void(int)> atStep;
+  void SetProgress(int) override { atStep(++step_); }
+
+ private:
+  int step_ = 0;
+};
+
+TEST_F(Export, ALineThatCannotBeWrittenCostsOnlyItself) {
+  std::vector<std::u16string> all{u"Contacts:"};
+  std::deque<std::string> text;
+  for (int id = 1; id <= 8; ++id) {
+    text.push_back("Person " + std::to_string(id));
+    Ticked(id, text.back().c_str());
+    text.push_back("555-000" + std::to_string(id));
+    records.Data(id, kPhone, text.back().c_str(), "2");
+    all.push_back(u"Person " + std::u16string(1, static_cast<char16_t>(u'0' + id)) + u"(Mobile) : 555-000" +
+                  std::u16string(1, static_cast<char16_t>(u'0' + id)));
+  }
+  loaded.carvedText = "Bob\t777\r\nCy\t888\r\n";
+  loaded.carved.Append("Bob\t777");
+  loaded.carved.Append("Cy\t888");
+  for (const std::u16string& line : {kDashes, std::u16string(u"Deleted:"), std::u16string(u"Bob : 777"),
+                                    std::u16string(u"Cy : 888")}) {
+    all.push_back(line);
+  }
+
+  // The fault is on for the lines of records 3 to 5, and from the end of the
+  // live contacts to the first carved record (step 9): those six lines are
+  // lost, and only they.
+  const std::map<int, bool> switches{{2, true}, {5, false}, {8, true}, {9, false}};
+  LineFault fault(File("Contacts (10)"));
+  SteppingControl stepping;
+  stepping.atStep = [&](int step) {
+    const auto it = switches.find(step);
+    if (it == switches.end()) return;
+    if (it->second) {
+      fault.On();
+    } else {
+      fault.Off();
+    }
+  };
+  loaded.lists = records.Lists();
+  ExportRequest request{folder.u16(), u"Contacts (10)", true, CountTickedForRecover(loaded)};
+  const ExportResult result = ExportContacts(request, loaded, stepping);
+  fault.Off();
+
+  EXPECT_EQ(result.status, ExportStatus::WriteFailed);
+  EXPECT_EQ(result.failedLines, 6);
+  EXPECT_EQ(loaded.processedCount, 10);
+  std::vector<std::u16string> kept;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const bool lost = (i >= 3 && i <= 5) || (i >= 9 && i <= 11);  // Person 3-5; dashes, "Deleted:", Bob
+    if (!lost) kept.push_back(all[i]);
+  }
+  EXPECT_EQ(test::ReadBytes(File("Contacts (10)")), FileBytes(kept));
 }
 
 TEST_F(Export, FileThatCannotBeCreatedLeavesEarlierExportsAlone) {
@@ -239,7 +361,9 @@ TEST_F(Export, FullDiskIsReportedNotHidden) {
   records.Data(1, kPhone, "555", "2");
   std::filesystem::create_directories(folder.path() / "Contacts (1)");
   std::filesystem::create_symlink("/dev/full", File("Contacts (1)"));
-  EXPECT_EQ(Run(u"Contacts (1)").status, ExportStatus::WriteFailed);
+  const ExportResult result = Run(u"Contacts (1)");
+  EXPECT_EQ(result.status, ExportStatus::WriteFailed);
+  EXPECT_EQ(result.failedLines, 2);
 }
 #endif
 

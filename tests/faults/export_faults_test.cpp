@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "contacts/contacts_export.h"
 #include "contacts/pause_gate.h"
@@ -47,6 +48,30 @@ struct ManyContacts {
   }
 };
 
+// True when `part` is the byte-order mark and whole lines of `whole`, in
+// their order, with none cut off: lines that failed are missing, not torn.
+bool LinesInOrder(const std::string& part, const std::string& whole) {
+  static const std::string kEnd("\r\0\n\0", 4);
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 2;
+    for (size_t end; (end = text.find(kEnd, at)) != std::string::npos; at = end + kEnd.size()) {
+      if ((end - at) % 2 == 0) out.push_back(text.substr(at, end - at + kEnd.size()));
+    }
+    return out;
+  };
+  const std::vector<std::string> partLines = lines(part), wholeLines = lines(whole);
+  size_t size = 2;
+  for (const std::string& l : partLines) size += l.size();
+  if (part.compare(0, 2, whole, 0, 2) != 0 || size != part.size()) return false;
+  size_t w = 0;
+  for (const std::string& l : partLines) {
+    while (w < wholeLines.size() && wholeLines[w] != l) ++w;
+    if (w++ == wholeLines.size()) return false;
+  }
+  return true;
+}
+
 fs::path FileIn(const fs::path& folder) { return folder / "Contacts (4000)" / "contacts.txt"; }
 
 TEST(ExportFaults, DiskFillingDuringTheExportKeepsWhatWasWritten) {
@@ -63,10 +88,10 @@ TEST(ExportFaults, DiskFillingDuringTheExportKeepsWhatWasWritten) {
   const ExportResult result = phone.ExportTo(mountPoint.path());
   EXPECT_EQ(result.status, ExportStatus::WriteFailed);
   EXPECT_EQ(result.result, -2);
-  EXPECT_LT(phone.loaded.processedCount, 4000);
+  EXPECT_GT(result.failedLines, 0);
   const std::string kept = test::ReadBytes(FileIn(mountPoint.path()));
   EXPECT_GT(kept.size(), 32u * 1024) << "lines before the disk filled are kept";
-  EXPECT_EQ(kept, whole.substr(0, kept.size())) << "what is on disk is the start of the full file";
+  EXPECT_TRUE(LinesInOrder(kept, whole)) << "what is on disk is whole lines of the full file, in order";
 }
 
 TEST(ExportFaults, ReadOnlyFolderFailsWithoutTouchingIt) {
@@ -80,7 +105,7 @@ TEST(ExportFaults, ReadOnlyFolderFailsWithoutTouchingIt) {
   ManyContacts phone(3);
   const ExportResult result = phone.ExportTo(mountPoint.path());
   EXPECT_EQ(result.status, ExportStatus::WriteFailed);
-  EXPECT_EQ(phone.loaded.processedCount, 0);
+  EXPECT_EQ(result.failedLines, 9);  // every line: "Contacts:", 3 live, the dash line, "Deleted:", 3 carved
   EXPECT_FALSE(fs::exists(mountPoint.path() / "Contacts (4000)"));
   EXPECT_EQ(test::ReadBytes(mountPoint.path() / "earlier" / "contacts.txt"), "kept");
 }

@@ -89,7 +89,7 @@ int Binary(void*, int n1, const void* a, int n2, const void* b) {
 
 }  // namespace
 
-ContactsDb::ContactsDb(const std::filesystem::path& path, Layout layout) {
+ContactsDb::ContactsDb(const std::filesystem::path& path, Layout layout, bool createSchema) {
   const std::string utf8 = reinterpret_cast<const char*>(path.u8string().c_str());
   if (sqlite3_open(utf8.c_str(), &db_) != SQLITE_OK) {
     ADD_FAILURE() << "cannot create " << utf8;
@@ -97,6 +97,7 @@ ContactsDb::ContactsDb(const std::filesystem::path& path, Layout layout) {
   }
   sqlite3_create_collation(db_, "PHONEBOOK", SQLITE_UTF8, nullptr, Binary);
   Exec("PRAGMA synchronous=OFF");
+  if (!createSchema) return;
   const bool modern = layout == Layout::Modern;
   Exec(modern ? kModernData : kKitKatData);
   Exec(modern ? kModernRawContacts : kKitKatRawContacts);

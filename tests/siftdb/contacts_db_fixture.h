@@ -12,7 +12,8 @@ enum class Layout { Modern, KitKat };
 
 class ContactsDb {
  public:
-  ContactsDb(const std::filesystem::path& path, Layout layout);
+  // `createSchema` false opens an existing database without adding tables.
+  ContactsDb(const std::filesystem::path& path, Layout layout, bool createSchema = true);
   ~ContactsDb();
   ContactsDb(const ContactsDb&) = delete;
   ContactsDb& operator=(const ContactsDb&) = delete;

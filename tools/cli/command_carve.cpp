@@ -1,10 +1,8 @@
 // carve PATH: the recovery engine's carved text for a contacts database,
 // written to standard output byte for byte.
-#include <fstream>
-
-#include "recovery/file_probe.h"
 #include "recovery/sqlite_parse.h"
 #include "tools/cli/cli_command.h"
+#include "tools/cli/scratch_copy.h"
 
 namespace {
 
@@ -13,20 +11,14 @@ int Carve(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     err << "usage: cardivane-cli carve PATH\n";
     return cdv::kExitUsage;
   }
-  const std::string& path = args[0];
-  // The engine reports nothing, so the front end tells a missing or
-  // unreadable file apart from a database with nothing to recover.
-  if (!cdv::IsExistingFile(path)) {
-    err << "cardivane-cli: " << path << ": no such file\n";
-    return cdv::kExitUsage;
+  cdv::ScratchCopy copy;
+  if (!copy.Make(args[0], err)) return cdv::kExitUsage;
+  std::string text;
+  {
+    SqliteParse engine(copy.database(), std::string());
+    engine.startParse(ePaserContacts);
+    text = engine.get_contacts_mem();
   }
-  if (!std::ifstream(path, std::ios::binary).is_open()) {
-    err << "cardivane-cli: " << path << ": cannot be read\n";
-    return cdv::kExitUsage;
-  }
-  SqliteParse engine(path, std::string());
-  engine.startParse(ePaserContacts);
-  const std::string text = engine.get_contacts_mem();
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
   return out ? cdv::kExitOk : cdv::kExitFailure;

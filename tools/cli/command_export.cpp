@@ -36,7 +36,8 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
   scan.loaded.processedCount = 0;
   const cdv::ExportResult result = cdv::ExportContacts(request, scan.loaded, scan.control);
   if (result.status != cdv::ExportStatus::Written) {
-    err << "cardivane-cli: " << cdv::Utf16ToUtf8(result.filePath) << ": cannot be written\n";
+    err << "cardivane-cli: " << cdv::Utf16ToUtf8(result.filePath) << ": " << result.failedLines
+        << " line(s) could not be written\n";
     return cdv::kExitFailure;
   }
   out << cdv::Utf16ToUtf8(result.filePath) << '\n';

@@ -1,30 +1,22 @@
 #include "tools/cli/contacts_scan.h"
 
-#include <fstream>
-
 #include "contacts/loading.h"
 #include "platform/siftdb/siftdb_reader.h"
-#include "recovery/file_probe.h"
 #include "recovery/sqlite_parse.h"
+#include "tools/cli/scratch_copy.h"
 
 namespace cdv {
 
 bool ScanContacts(const std::string& path, ContactsScan& scan, std::ostream& err) {
-  if (!IsExistingFile(path)) {
-    err << "cardivane-cli: " << path << ": no such file\n";
-    return false;
-  }
-  if (!std::ifstream(path, std::ios::binary).is_open()) {
-    err << "cardivane-cli: " << path << ": cannot be read\n";
-    return false;
-  }
+  ScratchCopy copy;
+  if (!copy.Make(path, err)) return false;
   {
-    SqliteParse engine(path, std::string());
+    SqliteParse engine(copy.database(), std::string());
     engine.startParse(ePaserContacts);
     scan.loaded.carvedText = engine.get_contacts_mem();
   }
   LinkedContactsReader reader;
-  LoadContacts(path, reader, scan.loaded, scan.control);
+  LoadContacts(copy.database(), reader, scan.loaded, scan.control);
   return true;
 }
 

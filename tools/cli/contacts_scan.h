@@ -15,7 +15,8 @@ struct ContactsScan {
   PortableLoadControl control;  // never paused or stopped; keeps the Contacts label
 };
 
-// False, with one line on `err`, when `path` is not a readable file.
+// Works on a scratch copy of `path` and its companions (ScratchCopy). False,
+// with one line on `err`, when `path` is not a readable file or cannot be copied.
 bool ScanContacts(const std::string& path, ContactsScan& scan, std::ostream& err);
 
 }  // namespace cdv

@@ -1,5 +1,6 @@
-// The program's worker seams for real: the manual-reset pause event, the stop
-// flag and a progress bar driven by synchronous sends from the load worker.
+// The main window's worker seam for real: the manual-reset pause event behind
+// its pause switch, the stop flag and a progress bar driven by synchronous
+// sends from the load worker.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -9,10 +10,10 @@
 #include <thread>
 
 #include "contacts/loading.h"
-#include "contacts/worker_control_win.h"
+#include "app/window_worker_control.h"
 #include "platform/codepage/codepage.h"
-#include "record_lists_fixture.h"
-#include "temp_folder.h"
+#include "tests/contacts/record_lists_fixture.h"
+#include "tests/contacts/temp_folder.h"
 
 namespace cdv {
 namespace {
@@ -30,7 +31,7 @@ bool PumpUntil(const std::atomic<bool>& done, DWORD milliseconds) {
   return true;
 }
 
-class WinLoad : public ::testing::Test {
+class WindowLoad : public ::testing::Test {
  protected:
   void SetUp() override {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS};
@@ -39,7 +40,7 @@ class WinLoad : public ::testing::Test {
                                GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(progress, nullptr);
     SendMessageW(progress, PBM_SETRANGE32, 0, 100);
-    pauseEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    pause.event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     dbPath = Utf16ToAnsi(folder.Touch("contacts2.db").u16string());
     for (int i = 0; i < 4; ++i) records.Contact(i + 1, "Live");
     loaded.carvedText = "Ann\t555\r\n";
@@ -47,14 +48,14 @@ class WinLoad : public ::testing::Test {
   void TearDown() override {
     if (worker.joinable()) {
       stop = 1;
-      SetEvent(pauseEvent);
+      pause.Run();
       worker.join();
     }
     DestroyWindow(progress);
-    CloseHandle(pauseEvent);
+    CloseHandle(pause.event);
   }
 
-  void Start(WinLoadControl& control) {
+  void Start(WindowWorkerControl& control) {
     worker = std::thread([&] {
       result = LoadContacts(dbPath, reader, loaded, control);
       done = true;
@@ -68,24 +69,24 @@ class WinLoad : public ::testing::Test {
   LoadedContacts loaded;
   std::string dbPath;
   HWND progress = nullptr;
-  HANDLE pauseEvent = nullptr;
+  PauseSwitch pause;
   std::atomic<int> stop{0};
   std::atomic<bool> done{false};
   std::thread worker;
   int result = 0;
 };
 
-TEST_F(WinLoad, ResetEventHoldsTheWorkerUntilItIsSignalled) {
+TEST_F(WindowLoad, PauseHoldsTheWorkerUntilRun) {
   std::u16string label;
   bool counted = false;
-  WinLoadControl control(pauseEvent, &stop, progress, [&] { counted = true; },
-                         [&](const std::u16string& l) { label = l; });
-  ResetEvent(pauseEvent);  // paused before the first live record
+  WindowWorkerControl control(pause, stop, progress, [&] { counted = true; },
+                              [&](const std::u16string& l) { label = l; });
+  pause.Pause();  // paused before the first live record
   Start(control);
   EXPECT_FALSE(PumpUntil(done, 300));
   EXPECT_EQ(Position(), 0);
 
-  SetEvent(pauseEvent);
+  pause.Run();
   ASSERT_TRUE(PumpUntil(done, 10000));
   worker.join();
   EXPECT_EQ(result, 5);
@@ -94,13 +95,13 @@ TEST_F(WinLoad, ResetEventHoldsTheWorkerUntilItIsSignalled) {
   EXPECT_EQ(label, u"Contacts (5)");
 }
 
-TEST_F(WinLoad, StopSetsTheFlagAndReleasesTheWait) {
-  WinLoadControl control(pauseEvent, &stop, progress);
-  ResetEvent(pauseEvent);
+TEST_F(WindowLoad, StopSetsTheFlagAndReleasesTheWait) {
+  WindowWorkerControl control(pause, stop, progress);
+  pause.Pause();
   Start(control);
   EXPECT_FALSE(PumpUntil(done, 200));
   stop = 1;
-  SetEvent(pauseEvent);
+  pause.Run();
   ASSERT_TRUE(PumpUntil(done, 10000));
   worker.join();
   EXPECT_EQ(result, -1);
