@@ -50,6 +50,9 @@ class ContactIds {
 
 }  // namespace
 
+const char kCarvedTextCutNote[] =
+    "[The carved text was cut here: it reached its size limit, and the lines after this point were not written.]";
+
 bool IsAllDigits(const std::string& value) {
   for (char c : value) {
     if (c < '0' || c > '9') return false;
@@ -57,7 +60,7 @@ bool IsAllDigits(const std::string& value) {
   return true;
 }
 
-std::string BuildContactsText(const std::vector<CarvedContact>& rows) {
+std::string BuildContactsText(const std::vector<CarvedContact>& rows, const CarvedTextLimits& limits) {
   const size_t n = rows.size();
   constexpr uint32_t kNone = UINT32_MAX;
 
@@ -102,10 +105,24 @@ std::string BuildContactsText(const std::vector<CarvedContact>& rows) {
     digits[i] = IsAllDigits(rows[i].data1) ? 1 : 0;
   }
 
-  // The pairs in output order, then the text in one allocation.
+  // The lines in output order (pairs, then lone rows) as long as they fit the
+  // limits, then the text in one allocation.
+  const size_t kLineExtra = 3;  // TAB CR LF
+  const size_t kMissingSize = sizeof kMissing - 1;
+  size_t lines = 0, size = 0;
+  bool cut = false;
+  auto fits = [&](size_t lineSize) {
+    if (lines >= limits.lines || lineSize > limits.bytes - size) {
+      cut = true;
+      return false;
+    }
+    ++lines;
+    size += lineSize;
+    return true;
+  };
   std::vector<std::pair<uint32_t, uint32_t>> pairs;
   std::vector<char> used(n, 0);
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n && !cut; ++i) {
     if (contactOf[i] == kNone) continue;
     const size_t end = groupBegin[contactOf[i] + 1];
     size_t k = slotOf[i] + 1;
@@ -115,21 +132,22 @@ std::string BuildContactsText(const std::vector<CarvedContact>& rows) {
         k = runEnd[k];
         continue;
       }
+      if (!fits(text[i].size() + text[a].size() + kLineExtra)) break;
       pairs.push_back({static_cast<uint32_t>(i), a});
       used[i] = used[a] = 1;
       ++k;
     }
   }
-  const size_t kLineExtra = 3;  // TAB CR LF
-  const size_t kMissingSize = sizeof kMissing - 1;
-  size_t size = 0;
-  for (const auto& p : pairs) size += text[p.first].size() + text[p.second].size() + kLineExtra;
-  for (size_t j = 0; j < n; ++j) {
-    if (contactOf[j] != kNone && !used[j]) size += text[j].size() + kMissingSize + kLineExtra;
+  // Lone rows follow every pair, so a cut among the pairs leaves none; `used`
+  // is complete whenever they are written.
+  size_t loneEnd = 0;
+  for (; loneEnd < n && !cut; ++loneEnd) {
+    if (contactOf[loneEnd] == kNone || used[loneEnd]) continue;
+    if (!fits(text[loneEnd].size() + kMissingSize + kLineExtra)) break;
   }
 
   std::string out;
-  out.reserve(size);
+  out.reserve(size + (cut ? sizeof kCarvedTextCutNote : 0));
   for (const auto& p : pairs) {
     if (digits[p.first]) {
       AppendLine(out, text[p.second], text[p.first]);
@@ -137,7 +155,7 @@ std::string BuildContactsText(const std::vector<CarvedContact>& rows) {
       AppendLine(out, text[p.first], text[p.second]);
     }
   }
-  for (size_t j = 0; j < n; ++j) {
+  for (size_t j = 0; j < loneEnd; ++j) {
     if (contactOf[j] == kNone || used[j]) continue;
     if (digits[j]) {
       AppendLine(out, kMissing, text[j]);
@@ -145,6 +163,7 @@ std::string BuildContactsText(const std::vector<CarvedContact>& rows) {
       AppendLine(out, text[j], kMissing);
     }
   }
+  if (cut) out.append(kCarvedTextCutNote);
   return out;
 }
 

@@ -10,6 +10,13 @@ namespace {
 
 using cdvtest::QuadraticContactsText;
 
+// The specified text cut after its first `keep` lines, then the note.
+std::string CutAfter(const std::string& text, size_t keep) {
+  size_t end = 0;
+  for (size_t line = 0; line < keep; ++line) end = text.find("\r\n", end) + 2;
+  return text.substr(0, end) + cdv::kCarvedTextCutNote;
+}
+
 TEST(ContactsText, Cases) {
   struct Case {
     const char* name;
@@ -60,8 +67,40 @@ TEST(ContactsText, MatchesThePlainPairingOnRandomRows) {
       row.rawContactId = raws[random() % rawKinds];
       row.data1 = values[random() % valueKinds];
     }
-    ASSERT_EQ(cdv::BuildContactsText(rows), QuadraticContactsText(rows)) << "round " << round;
+    const std::string whole = QuadraticContactsText(rows);
+    ASSERT_EQ(cdv::BuildContactsText(rows), whole) << "round " << round;
+
+    // With small limits: the plain text's lines as long as they fit.
+    const cdv::CarvedTextLimits limits{random() % 60, random() % 1500};
+    size_t keep = 0, bytes = 0, end = 0;
+    for (size_t next; (next = whole.find("\r\n", end)) != std::string::npos; end = next + 2, ++keep) {
+      if (keep == limits.lines || bytes + next + 2 - end > limits.bytes) break;
+      bytes += next + 2 - end;
+    }
+    const std::string expected = end == whole.size() ? whole : CutAfter(whole, keep);
+    ASSERT_EQ(cdv::BuildContactsText(rows, limits), expected) << "round " << round;
   }
+}
+
+TEST(ContactsText, StopsAtItsLimitsAfterAWholeLine) {
+  // Lines in order: "Ann\t555" (9 bytes with CR LF), "Ann\tann@x" (11),
+  // "ann@x\t555" (11), then Bob's lone line "Bob\tN/A" (9).
+  const std::vector<CarvedContact> rows = {{"\x05", "Ann"}, {"\x05", "555"}, {"\x05", "ann@x"}, {"\x06", "Bob"}};
+  const std::string whole = QuadraticContactsText(rows);
+  ASSERT_EQ(whole, "Ann\t555\r\nAnn\tann@x\r\nann@x\t555\r\nBob\tN/A\r\n");
+  struct Case {
+    const char* name;
+    cdv::CarvedTextLimits limits;
+    std::string text;
+  } cases[] = {
+      {"every line fits exactly", {4, 40}, whole},
+      {"one line too many", {3, 1000}, CutAfter(whole, 3)},
+      {"one byte too few", {4, 39}, CutAfter(whole, 3)},
+      {"a line that does not fit is left out whole", {100, 28}, CutAfter(whole, 2)},
+      {"the cut falls among the pairs: no lone line", {2, 1000}, CutAfter(whole, 2)},
+      {"nothing fits", {0, 1000}, cdv::kCarvedTextCutNote},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cdv::BuildContactsText(rows, c.limits), c.text) << c.name;
 }
 
 TEST(SmsText, Cases) {
