@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, TheWholeRoadFromAcquiringToResults) {
                     ::PostMessageW(d.m_hWnd, WM_COMMAND, MAKEWPARAM(1006, BN_CLICKED), 0);
                     ::PostMessageW(d.m_hWnd, WM_COMMAND, MAKEWPARAM(1008, BN_CLICKED), 0);
                   }),
-               Pause(200),
+               AfterPostedMessages(),
                Do("change nothing",
                   [&](CMainDlg& d) {
                     idleCommandsIgnored = InResults(d) && !Visible(d.m_btnPause) && !Visible(d.m_btnContinue) &&
@@ -240,7 +240,8 @@ TEST_F(MainWindowTest, PauseContinueStopBackAndANewLoad) {
                }),
                ClickStep("back", &CMainDlg::m_btnBack),
                AnswerBox("answer No", 1014, &backQuestion),
-               Pause(300),
+               WaitFor("the box closed", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) == nullptr; }),
+               AfterPostedMessages(),
                Do("nothing changed", [&](CMainDlg& d) {
                  unchangedAfterNo = InResults(d) && Visible(d.m_btnBack) && Visible(d.m_list->m_hWnd) &&
                                     TreeText(d, d.m_contactsItem) == labelBeforeNo && RowCount(d) == rowsBeforeNo &&

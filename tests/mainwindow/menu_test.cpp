@@ -145,7 +145,7 @@ TEST_F(MenuTest, ItemsActionsAndTheUpdater) {
                     ::PostMessageW(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
                     ::PostMessageW(d.m_hWnd, WM_COMMAND, IDOK, 0);
                   }),
-               Pause(300),
+               AfterPostedMessages(),
                Do("still open", [&](CMainDlg& d) { openAfterKeys = ::IsWindowVisible(d.m_hWnd) != FALSE; }),
                menuStep("Exit", 105),
            });
