@@ -8,6 +8,28 @@ if(CARDIVANE_TESTS)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endif()
 
+# cardivane_require_program(VAR PURPOSE NAMES name... [PATHS dir...])
+# A program that tests run. With the tests on, configuring stops with a clear
+# message when it is missing, instead of leaving out the tests that need it.
+# find_program searches again while the cached value is NOTFOUND, so a cache
+# from a configure without the program never hides those tests: installing it
+# and configuring again registers them.
+function(cardivane_require_program var purpose)
+  if(NOT CARDIVANE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(P "" "" "NAMES;PATHS" ${ARGN})
+  if(P_PATHS)
+    find_program(${var} NAMES ${P_NAMES} PATHS ${P_PATHS} NO_DEFAULT_PATH)
+  else()
+    find_program(${var} NAMES ${P_NAMES})
+  endif()
+  if(NOT ${var})
+    message(FATAL_ERROR "${purpose} need ${P_NAMES}, which is not installed "
+                        "(scripts/setup.sh installs it; or configure with -DCARDIVANE_TESTS=OFF)")
+  endif()
+endfunction()
+
 # cardivane_test(NAME n SOURCES ... [LIBS ...] [GUI] [NATIVE_ONLY] [WINDOWS_ONLY] [TIMEOUT s])
 # One GoogleTest executable registered as one CTest test; in the 64-bit Windows
 # tree CTest runs it through Wine (the tree's wine-run.sh emulator).
@@ -49,3 +71,9 @@ function(cardivane_benchmark)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark ${B_LIBS})
 endfunction()
+
+# The 64-bit Windows tree runs its tests under Wine on a private Xvfb display.
+if(CARDIVANE_WIN64)
+  cardivane_require_program(CARDIVANE_WINE64 "The Windows tests" NAMES wine64 PATHS /usr/lib/wine)
+  cardivane_require_program(CARDIVANE_XVFB "The Windows tests" NAMES Xvfb)
+endif()

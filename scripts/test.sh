@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: sets the machine up, builds the three trees once, runs the
-# native tests (with AddressSanitizer and UndefinedBehaviorSanitizer) and the
-# Windows tests under Wine, and prints each runner's summary.
+# native tests (with AddressSanitizer and UndefinedBehaviorSanitizer), checks
+# the 32-bit release's export tables, runs the Windows tests under Wine, and
+# prints each runner's summary. A tree that registers no test is a failure.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,8 +13,10 @@ jobs=$(nproc)
 status=0
 echo "== native tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/linux -j"$jobs" --output-on-failure || status=1
+  ctest --test-dir build/linux -j"$jobs" --no-tests=error --output-on-failure || status=1
+echo "== exports of the 32-bit release"
+tests/release/check_exports.sh build/win32/bin i686-w64-mingw32-objdump || status=1
 echo "== Windows tests under Wine"
-scripts/wine-session.sh build/win64 ctest --test-dir build/win64 -j"$jobs" --output-on-failure || status=1
+scripts/wine-session.sh build/win64 ctest --test-dir build/win64 -j"$jobs" --no-tests=error --output-on-failure || status=1
 if [ "$status" = 0 ]; then echo "test.sh: all tests passed"; else echo "test.sh: some tests FAILED"; fi
 exit "$status"

@@ -24,6 +24,10 @@ NAME = "vnd.android.cursor.item/name"
 PHONE = "vnd.android.cursor.item/phone_v2"
 EMAIL = "vnd.android.cursor.item/email_v2"
 ORGANIZATION = "vnd.android.cursor.item/organization"
+# Share of the surviving deleted name and number rows the export must hold.
+# Measured 0.86 on the 300-contact phone (seed 7) and 0.75 on the 120-contact
+# phone with a flagged contact (seed 5); an engine that carves nothing gives 0.
+RECOVERED_FLOOR = 0.70
 
 
 def type_code(text):
@@ -156,6 +160,11 @@ def main(argv):
     recovered = [data1 for data1 in survived if data1 in halves]
     print("deleted name and number rows recovered: %d / %d whose bytes survived in the file (%d deleted)"
           % (len(recovered), len(survived), len(deleted)))
+    if not survived:
+        failures.append("no deleted row survives in the file: the phone tests nothing of the carving")
+    elif len(recovered) < RECOVERED_FLOOR * len(survived):
+        failures.append("recovered %d of %d surviving deleted rows, below the floor of %.0f %%"
+                        % (len(recovered), len(survived), 100 * RECOVERED_FLOOR))
     print("carved lines: %d (%d with a TAB, shown as rows)" % (len(carved), carved_rows))
 
     for failure in failures:

@@ -15,6 +15,12 @@
 //   press:ID           clicks it and waits until the button has gone (Refresh)
 //   box:T              a message box owned by the main window is open
 //   box-ok             clicks the open box's OK button
+//   picker:PATH        the program's folder picker is open: chooses PATH in its
+//                      tree, checks the tree shows it chosen and clicks OK
+//   picker-virtual     ... chooses My Computer, a folder with no file-system path, and clicks OK
+//   picker-cancel      ... clicks Cancel
+//   idle               the picker has closed and the window is back on the
+//                      results page, enabled, with nothing open over it
 //   signal:PATH        creates the file PATH
 //   await:PATH:T       waits until the file PATH exists
 //   close:T            clicks the close button and waits for the process to end
@@ -25,6 +31,7 @@
 #include <commctrl.h>
 #include <objidl.h>
 #include <gdiplus.h>
+#include <shlobj.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -158,6 +165,75 @@ bool WaitUntil(Run& run, double seconds, Condition done) {
   }
 }
 
+// The shell's folder picker owned by the main window: a dialog with a tree.
+HWND FolderPicker(const Run& run) {
+  HWND dialog = run.main != nullptr ? TopWindow(run, run.main) : nullptr;
+  return dialog != nullptr && ::FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr) != nullptr ? dialog : nullptr;
+}
+
+// Memory inside the program's process, for the messages whose argument is a
+// pointer the picker reads or fills there.
+class RemoteBlock {
+ public:
+  RemoteBlock(HANDLE process, size_t size)
+      : m_process(process), m_at(::VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
+  ~RemoteBlock() {
+    if (m_at != nullptr) ::VirtualFreeEx(m_process, m_at, 0, MEM_RELEASE);
+  }
+  RemoteBlock(const RemoteBlock&) = delete;
+  RemoteBlock& operator=(const RemoteBlock&) = delete;
+
+  char* At(size_t offset = 0) const { return static_cast<char*>(m_at) + offset; }
+  bool Write(const void* data, size_t size, size_t offset = 0) const {
+    return m_at != nullptr && ::WriteProcessMemory(m_process, At(offset), data, size, nullptr) != FALSE;
+  }
+  bool Read(void* data, size_t size, size_t offset = 0) const {
+    return m_at != nullptr && ::ReadProcessMemory(m_process, At(offset), data, size, nullptr) != FALSE;
+  }
+
+ private:
+  HANDLE m_process;
+  void* m_at;
+};
+
+// The caption of the item the picker's tree shows selected.
+std::wstring PickerSelection(const Run& run, HWND picker) {
+  HWND tree = ::FindWindowExW(picker, nullptr, WC_TREEVIEWW, nullptr);
+  const auto item = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (item == nullptr) return std::wstring();
+  constexpr int kChars = 512;
+  RemoteBlock block(run.process.hProcess, sizeof(TVITEMW) + kChars * sizeof(wchar_t));
+  TVITEMW query{};
+  query.mask = TVIF_TEXT;
+  query.hItem = item;
+  query.pszText = reinterpret_cast<wchar_t*>(block.At(sizeof(TVITEMW)));
+  query.cchTextMax = kChars;
+  wchar_t text[kChars] = {};
+  if (!block.Write(&query, sizeof(query)) ||
+      !::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(block.At())) ||
+      !block.Read(text, sizeof(text) - sizeof(wchar_t), sizeof(TVITEMW))) {
+    return std::wstring();
+  }
+  return text;
+}
+
+// Moves the picker's selection as the user would by walking its tree: the
+// picker's own selection message, with the path (`isPath`) or the item list
+// copied into the program's memory.
+bool SelectInPicker(const Run& run, HWND picker, const void* what, size_t size, bool isPath) {
+  RemoteBlock block(run.process.hProcess, size);
+  if (!block.Write(what, size)) return false;
+  ::SendMessageW(picker, BFFM_SETSELECTIONW, isPath ? TRUE : FALSE, reinterpret_cast<LPARAM>(block.At()));
+  return true;
+}
+
+// Clicks OK (or Cancel) of the open picker and waits until it has closed.
+bool AnswerPicker(Run& run, HWND picker, int button) {
+  return Click(::GetDlgItem(picker, button)) && WaitUntil(run, 10, [&] { return !::IsWindow(picker); });
+}
+
+bool NoCaseEqual(const std::wstring& a, const std::wstring& b) { return ::lstrcmpiW(a.c_str(), b.c_str()) == 0; }
+
 std::vector<std::wstring> Split(const std::wstring& step) {
   std::vector<std::wstring> parts;
   size_t start = 0;
@@ -179,6 +255,8 @@ double Seconds(const std::vector<std::wstring>& parts, size_t index, double fall
 
 // The working copy the program reads: its drive prefix + "marlowen\contacts2.db".
 std::wstring WorkingCopy(const Run& run) { return run.programFolder.substr(0, 3) + L"marlowen\\contacts2.db"; }
+
+std::string Narrow(const std::wstring& text);
 
 // Runs one step; false when it failed (`result` may say why).
 bool Step(Run& run, const std::vector<std::wstring>& parts, std::string* result) {
@@ -232,6 +310,43 @@ bool Step(Run& run, const std::vector<std::wstring>& parts, std::string* result)
     HWND box = run.main != nullptr ? TopWindow(run, run.main) : nullptr;
     if (box == nullptr || !Click(::GetDlgItem(box, kBoxOkId))) return false;
     return WaitUntil(run, 10, [&] { return TopWindow(run, run.main) == nullptr; });
+  }
+  if (verb == L"picker" || verb == L"picker-virtual" || verb == L"picker-cancel") {
+    HWND picker = nullptr;
+    if (!WaitUntil(run, 30, [&] { return (picker = FolderPicker(run)) != nullptr; })) {
+      *result = "(no folder picker opened)";
+      return false;
+    }
+    if (verb == L"picker-cancel") return AnswerPicker(run, picker, IDCANCEL);
+    const std::wstring before = PickerSelection(run, picker);
+    std::wstring wanted;
+    if (verb == L"picker" && parts.size() > 1) {
+      const std::wstring& path = parts[1];
+      if (!SelectInPicker(run, picker, path.c_str(), (path.size() + 1) * sizeof(wchar_t), true)) return false;
+      wanted = path.substr(path.find_last_of(L'\\') + 1);
+    } else if (verb == L"picker-virtual") {
+      PIDLIST_ABSOLUTE computer = nullptr;
+      if (FAILED(::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer))) return false;
+      const bool sent = SelectInPicker(run, picker, computer, ::ILGetSize(computer), false);
+      ::CoTaskMemFree(computer);
+      if (!sent) return false;
+    } else {
+      return false;
+    }
+    // The tree must show the choice before OK takes it.
+    const std::wstring shown = PickerSelection(run, picker);
+    *result = "(chose \"" + Narrow(shown) + "\")";
+    const bool chosen = wanted.empty() ? !shown.empty() && shown != before : NoCaseEqual(shown, wanted);
+    return chosen && AnswerPicker(run, picker, IDOK);
+  }
+  if (verb == L"idle") {
+    auto settled = [&] {
+      return TopWindow(run, run.main) == nullptr && ::IsWindowEnabled(run.main) && OnResultsPage(run);
+    };
+    // One round trip through the window's queue after it looks settled: a
+    // box the picker's answer led to would be open by then.
+    return WaitUntil(run, Seconds(parts, 1, 10), settled) &&
+           ::SendMessageTimeoutW(run.main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, nullptr) != 0 && settled();
   }
   if (verb == L"signal" && parts.size() > 1) {
     HANDLE file = ::CreateFileW(parts[1].c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

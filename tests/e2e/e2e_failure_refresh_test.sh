@@ -39,12 +39,10 @@ phone_session_begin "$work/session" || exit 1
 
 w() { e2e_windows_path "$work/$1"; }
 mkdir -p "$work/out" "$work/pictures"
-export CARDIVANE_RECOVER_FOLDER
-CARDIVANE_RECOVER_FOLDER=$(w out)
 "$wine_run" "$driver_exe" "$(e2e_windows_path "$program/Cardivane.exe")" "$(w pictures)" \
   window:60 failure:60 shot:no-phone "signal:$(w no-phone)" "await:$(w rootless-attached):120" \
   press:1033 failure:60 shot:no-root "signal:$(w no-root)" "await:$(w phone-attached):120" \
-  press:1033 results:120 rows click:1010 box:300 box-ok close:60 </dev/null >"$work/driver.txt" 2>&1 &
+  press:1033 results:120 rows click:1010 "picker:$(w out)" box:300 box-ok close:60 </dev/null >"$work/driver.txt" 2>&1 &
 driver_pid=$!
 
 # Waits for the driver's signal file; false when the driver ended first.

@@ -2,8 +2,10 @@
 # e2e_success_test.sh WINE_RUN BIN_DIR DRIVER_EXE [CONTACTS]
 # The whole program under Wine against the real adb server: a generated phone
 # behind the simulated phone, Cardivane.exe installed in a folder with a blank
-# in its name, the scan walked to the results page, a recover, and the file it
-# wrote checked against the ground truth byte for byte. Run inside
+# in its name, the scan walked to the results page, a recover through the real
+# folder picker (cancelled, then My Computer, which has no file-system path and
+# leaves the window as it was, then the output folder), and the file it wrote
+# checked against the ground truth byte for byte. Run inside
 # scripts/wine-session.sh. E2E_KEEP=DIR keeps the pictures and the output there.
 set -u
 : "${WINEPREFIX:?run inside scripts/wine-session.sh}"
@@ -37,12 +39,12 @@ phone_session_begin "$work/session" || exit 1
 phone_attach "$work/phonesim" "$work/phone" --quiet || exit 1
 
 mkdir -p "$work/out" "$work/pictures"
-export CARDIVANE_RECOVER_FOLDER
-CARDIVANE_RECOVER_FOLDER=$(e2e_windows_path "$work/out")
 "$wine_run" "$driver_exe" "$(e2e_windows_path "$program/Cardivane.exe")" "$(e2e_windows_path "$work/pictures")" \
   window:60 shot:device-page results:120 shot:results-page rows \
   "copy:$(e2e_windows_path "$work/copy.db")" \
-  click:1010 box:300 shot:recover-finished box-ok close:60 </dev/null >"$work/driver.txt" 2>&1
+  click:1010 picker-cancel idle click:1010 picker-virtual idle \
+  click:1010 "picker:$(e2e_windows_path "$work/out")" box:300 shot:recover-finished box-ok close:60 \
+  </dev/null >"$work/driver.txt" 2>&1
 driver_status=$?
 cat "$work/driver.txt"
 
@@ -54,6 +56,10 @@ cmp -s "$E2E_PHONE_DB" "$work/copy.db" || fail "the working copy is not the phon
 rows=$(sed -n 's/^rows \([0-9]*\) .*/\1/p' "$work/driver.txt")
 python3 "$here/check_export.py" "$E2E_PHONE_DB" "$work/carved.txt" "$work/out" ${rows:+"$rows"} \
   || fail "the recovered file against the ground truth"
+# Only the output folder got a recover: not the program's folder, the current
+# one or the drive root after the cancelled and the pathless choices.
+stray=$(find "$program" "$WINEPREFIX/drive_c" -maxdepth 1 -name 'Cardivane[0-9]*' 2>/dev/null)
+[ -z "$stray" ] || fail "a recover folder outside the chosen folder: $stray"
 [ -d "$WINEPREFIX/drive_c/marlowen" ] && [ ! -e "$WINEPREFIX/drive_c/marlowen/contacts2.db" ] \
   || fail "the working copy was not removed at close"
 for shot in device-page results-page recover-finished; do

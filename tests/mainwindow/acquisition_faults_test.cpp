@@ -163,6 +163,9 @@ TEST_F(AcquisitionFaultsTest, ARelayThatCrashesHangsOrLeavesAPartialCopy) {
       {"writes half a copy", L"", L"", L"half", true},
       {"writes noise", L"", L"", L"garbage", true},
       {"writes an empty file", L"", L"", L"empty", true},
+      // A copy of mmssms.db counts as an arrival: the results page, with
+      // nothing in it, and nothing to recover.
+      {"leaves only a messages database", L"", L"", L"messages", true},
   };
   for (const RelayFault& fault : faults) {
     SCOPED_TRACE(fault.name);
@@ -190,6 +193,54 @@ TEST_F(AcquisitionFaultsTest, ARelayThatCrashesHangsOrLeavesAPartialCopy) {
     EXPECT_EQ(outcome.label, ContactsLabel(expected.Total()));
     EXPECT_EQ(outcome.rows, expected.live + expected.carvedRows);
     ExpectRecovered(outcome.finishText, outcome.exportBytes, expected.Total());
+  }
+}
+
+void WriteStaleCopy(const std::wstring& path, bool deletable) {
+  CopyFileW(TestDatabase(L"other").c_str(), path.c_str(), FALSE);
+  if (!deletable) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+void RemoveStaleCopy(const std::wstring& path) {
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(path.c_str());
+}
+
+struct StaleCopy {
+  const char* name;
+  bool contacts;  // a contacts2.db from an earlier phone in the working folder
+  bool messages;  // an mmssms.db
+  bool deletable;
+};
+
+TEST_F(AcquisitionFaultsTest, ACopyLeftFromAnEarlierRunIsNotThisPhones) {
+  const StaleCopy cases[] = {
+      {"contacts copy", true, false, true},
+      {"messages copy", false, true, true},
+      {"both copies", true, true, true},
+      {"contacts copy that cannot be deleted", true, false, false},
+  };
+  for (const StaleCopy& stale : cases) {
+    SCOPED_TRACE(stale.name);
+    ProgramFolder program;  // the pull copies nothing
+    const std::wstring contactsCopy = WorkingCopyFor(program.Folder());
+    const std::wstring messagesCopy = contactsCopy.substr(0, contactsCopy.rfind(L'\\') + 1) + L"mmssms.db";
+    CreateDirectoryW(contactsCopy.substr(0, contactsCopy.rfind(L'\\')).c_str(), nullptr);
+    if (stale.contacts) WriteStaleCopy(contactsCopy, stale.deletable);
+    if (stale.messages) WriteStaleCopy(messagesCopy, stale.deletable);
+    uitest::ScratchFolder kept(L"faults");
+
+    const Outcome outcome = RunToAnEnd(program, kept.File(L"contacts2.db"));
+    ASSERT_EQ(outcome.failedStep, "");
+    EXPECT_TRUE(outcome.failurePage) << "no copy arrived from this phone";
+    EXPECT_FALSE(outcome.resultsPage) << "shown: " << std::string(outcome.label.begin(), outcome.label.end());
+    EXPECT_EQ(program.RelayCommandLines().size(), static_cast<size_t>(kRelayCommands));
+    if (stale.deletable) {
+      EXPECT_EQ(GetFileAttributesW(contactsCopy.c_str()), INVALID_FILE_ATTRIBUTES);
+      EXPECT_EQ(GetFileAttributesW(messagesCopy.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    RemoveStaleCopy(contactsCopy);
+    RemoveStaleCopy(messagesCopy);
   }
 }
 

@@ -115,6 +115,10 @@ Step Pause(DWORD ms) {
               ms + 5000};
 }
 
+Step AfterPostedMessages() {
+  return Step{"after the posted messages", [](CMainDlg&) { return true; }};
+}
+
 RunResult RunMainWindow(CMainDlg& dlg, std::vector<Step> steps) {
   DriverState state;
   state.dlg = &dlg;

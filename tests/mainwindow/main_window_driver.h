@@ -37,6 +37,10 @@ struct Step {
 Step Do(std::string name, std::function<void(CMainDlg&)> action);
 Step WaitFor(std::string name, std::function<bool(CMainDlg&)> condition, DWORD timeoutMs = 20000);
 Step Pause(DWORD ms);
+// Done at the driver's next tick. The tick is a timer message, which comes
+// only when no posted message is waiting, so everything posted before this
+// step (input, commands) has been handled by then.
+Step AfterPostedMessages();
 
 struct RunResult {
   INT_PTR code = 0;

@@ -82,7 +82,8 @@ TEST_F(MainWindowTest, TheWholeRoadFromAcquiringToResults) {
   std::wstring cardName;
   std::wstring row0Name;
   int redInFirstRow = 0;
-  int redInLastRow = 0;
+  bool liveRowShown = false;
+  int redInLiveRow = -1;
   bool copyWhileShown = false;
   bool idleCommandsIgnored = false;
   const RunResult run = RunMainWindow(
@@ -109,14 +110,18 @@ TEST_F(MainWindowTest, TheWholeRoadFromAcquiringToResults) {
                                                : L"(no card)";
                     row0Name = RowText(d, 0, 0);
                     uitest::Repaint(d.m_list->m_hWnd);
-                    const uitest::Capture list = uitest::CaptureClient(d.m_list->m_hWnd);
                     RECT first{};
-                    RECT last{};
                     d.m_list->GetItemRect(0, &first, LVIR_BOUNDS);
-                    const int visibleLast = std::min(rows, 15) - 1;
-                    d.m_list->GetItemRect(visibleLast, &last, LVIR_BOUNDS);
-                    redInFirstRow = RedPixels(list, first.top, first.bottom);
-                    redInLastRow = visibleLast >= expected.carvedRows ? RedPixels(list, last.top, last.bottom) : -1;
+                    redInFirstRow = RedPixels(uitest::CaptureClient(d.m_list->m_hWnd), first.top, first.bottom);
+                    // The first live row, scrolled into view below the deleted ones.
+                    d.m_list->SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(expected.carvedRows), FALSE);
+                    uitest::Repaint(d.m_list->m_hWnd);
+                    RECT live{};
+                    RECT client{};
+                    d.m_list->GetItemRect(expected.carvedRows, &live, LVIR_BOUNDS);
+                    ::GetClientRect(d.m_list->m_hWnd, &client);
+                    liveRowShown = live.top >= 0 && live.bottom <= client.bottom && live.bottom > live.top;
+                    redInLiveRow = RedPixels(uitest::CaptureClient(d.m_list->m_hWnd), live.top, live.bottom);
                     copyWhileShown = ::GetFileAttributesW(WorkingCopyFor(program.Folder()).c_str()) !=
                                      INVALID_FILE_ATTRIBUTES;
                   }),
@@ -125,7 +130,7 @@ TEST_F(MainWindowTest, TheWholeRoadFromAcquiringToResults) {
                     ::PostMessageW(d.m_hWnd, WM_COMMAND, MAKEWPARAM(1006, BN_CLICKED), 0);
                     ::PostMessageW(d.m_hWnd, WM_COMMAND, MAKEWPARAM(1008, BN_CLICKED), 0);
                   }),
-               Pause(200),
+               AfterPostedMessages(),
                Do("change nothing",
                   [&](CMainDlg& d) {
                     idleCommandsIgnored = InResults(d) && !Visible(d.m_btnPause) && !Visible(d.m_btnContinue) &&
@@ -143,9 +148,8 @@ TEST_F(MainWindowTest, TheWholeRoadFromAcquiringToResults) {
   EXPECT_TRUE(deletedOnlyFirst) << "deleted rows come before every live row";
   EXPECT_EQ(cardName, row0Name) << "the card shows row 0";
   EXPECT_GT(redInFirstRow, 20) << "a deleted row is painted red";
-  if (redInLastRow >= 0) {
-    EXPECT_EQ(redInLastRow, 0) << "a live row is not";
-  }
+  EXPECT_TRUE(liveRowShown);
+  EXPECT_EQ(redInLiveRow, 0) << "a live row is not";
   EXPECT_TRUE(copyWhileShown);
   EXPECT_EQ(::GetFileAttributesW(WorkingCopyFor(program.Folder()).c_str()), INVALID_FILE_ATTRIBUTES)
       << "closing deletes the copy";
@@ -236,7 +240,8 @@ TEST_F(MainWindowTest, PauseContinueStopBackAndANewLoad) {
                }),
                ClickStep("back", &CMainDlg::m_btnBack),
                AnswerBox("answer No", 1014, &backQuestion),
-               Pause(300),
+               WaitFor("the box closed", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) == nullptr; }),
+               AfterPostedMessages(),
                Do("nothing changed", [&](CMainDlg& d) {
                  unchangedAfterNo = InResults(d) && Visible(d.m_btnBack) && Visible(d.m_list->m_hWnd) &&
                                     TreeText(d, d.m_contactsItem) == labelBeforeNo && RowCount(d) == rowsBeforeNo &&
@@ -288,11 +293,13 @@ TEST_F(MainWindowTest, ClosingWaitsForTheRunningWorkerFirst) {
   ProgramFolder program;
   program.SetPullSource(TestDatabase(L"small"));
 
-  // During the acquisition's first pause: the window ends at once and the
-  // relay is never started.
+  // During the acquisition's first pause: the window ends without waiting
+  // out the pause, and the relay is never started.
   {
     MainWindowSettings settings = SettingsFor(program);
-    settings.acquisition.startDelayMs = 3000;
+    // Far longer than any slow close, so that only a close that waited for
+    // the pause comes near it.
+    settings.acquisition.startDelayMs = 120000;
     CMainDlg dlg(settings);
     HANDLE worker = nullptr;
     DWORD closedAt = 0;
@@ -302,11 +309,11 @@ TEST_F(MainWindowTest, ClosingWaitsForTheRunningWorkerFirst) {
                                                 ::PostMessageW(d.m_hWnd, WM_CLOSE, 0, 0);
                                               })});
     EXPECT_EQ(run.failedStep, "");
-    EXPECT_LT(::GetTickCount() - closedAt, 1500u);
+    EXPECT_LT(::GetTickCount() - closedAt, 60000u) << "the close did not wait out the pause";
     ASSERT_NE(worker, nullptr);
     EXPECT_EQ(::WaitForSingleObject(worker, 0), WAIT_OBJECT_0) << "the acquisition ended with the window";
     ::CloseHandle(worker);
-    ::Sleep(3500);
+    // Only the acquisition starts the relay, and it has ended.
     EXPECT_TRUE(program.LogLines().empty());
   }
 

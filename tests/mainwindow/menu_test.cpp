@@ -2,6 +2,7 @@
 // line and the update check one second after start.
 #include <winsock2.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,21 @@ std::vector<std::wstring> UpdaterStarts(const ProgramFolder& program) {
     if (line.compare(0, prefix.size(), prefix) == 0) starts.push_back(line.substr(prefix.size()));
   }
   return starts;
+}
+
+// True when a process of this name started by this one runs (a program the
+// window has started exists from the moment the start returns).
+bool ChildRunning(const wchar_t* exeName) {
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  bool found = false;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more && !found; more = ::Process32NextW(snapshot, &entry)) {
+    found = entry.th32ParentProcessID == ::GetCurrentProcessId() && ::lstrcmpiW(entry.szExeFile, exeName) == 0;
+  }
+  ::CloseHandle(snapshot);
+  return found;
 }
 
 bool EndsWith(const std::wstring& text, const std::wstring& tail) {
@@ -129,7 +145,7 @@ TEST_F(MenuTest, ItemsActionsAndTheUpdater) {
                     ::PostMessageW(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
                     ::PostMessageW(d.m_hWnd, WM_COMMAND, IDOK, 0);
                   }),
-               Pause(300),
+               AfterPostedMessages(),
                Do("still open", [&](CMainDlg& d) { openAfterKeys = ::IsWindowVisible(d.m_hWnd) != FALSE; }),
                menuStep("Exit", 105),
            });
@@ -195,13 +211,24 @@ TEST_F(MenuTest, NoUpdateStartsNothing) {
   settings.acquisition.startDelayMs = 60000;
   settings.updateManifest = same.Url(L"/download/update/marlowen_update.txt");
   CMainDlg dlg(settings);
+  int ticksAfter = 0;
+  bool updaterRunning = true;
   const RunResult run = RunMainWindow(
       dlg, {
-               WaitFor("the manifest was read", [&](CMainDlg&) { return !same.Paths().empty(); }),
-               Pause(1000),
-               Do("exit", [](CMainDlg& d) { d.CloseWindow(0); }),
+               WaitFor("the check has read the whole answer and closed", [&](CMainDlg&) {
+                 return same.AnswersFinished() == 1;
+               }),
+               // The check reports right after its close, by a posted
+               // message; the driver's timer comes only once the posted
+               // messages are handled, so two more ticks see its effect.
+               WaitFor("two more ticks", [&](CMainDlg&) { return ++ticksAfter == 2; }),
+               Do("exit", [&](CMainDlg& d) {
+                 updaterRunning = ChildRunning(L"Uprovia.exe");
+                 d.CloseWindow(0);
+               }),
            });
   EXPECT_EQ(run.failedStep, "");
+  EXPECT_FALSE(updaterRunning);
   EXPECT_TRUE(UpdaterStarts(program).empty());
 }
 

@@ -31,7 +31,8 @@ class ProgramFolder {
   // "all", "pull" or "" (see stand_in_tool.cpp).
   void SetHang(const wchar_t* mode);
   void SetCrash(const wchar_t* mode);
-  // What a pull writes: "" (a whole copy), "half", "garbage" or "empty".
+  // What a pull writes: "" (a whole copy), "half", "garbage", "empty",
+  // "slow" or "messages" (see stand_in_tool.cpp).
   void SetPullWrites(const wchar_t* mode);
 
  private:

@@ -5,7 +5,9 @@
 //                      to LOCAL; CDV_STANDIN_PULL changes what it writes:
 //                      "half" (the first half and a few bytes more, cut
 //                      mid-page), "garbage" (64 KiB of noise), "empty",
-//                      "slow" (the whole copy in ten pieces 400 ms apart);
+//                      "slow" (the whole copy in ten pieces 400 ms apart),
+//                      "messages" (the copy lands beside LOCAL as mmssms.db,
+//                      and LOCAL gets nothing);
 //   CDV_STANDIN_CRASH=all   dies of an access violation (any command);
 //   CDV_STANDIN_CRASH=pull  dies so after a pull has written its copy;
 //   CDV_STANDIN_HANG=all   never ends (any command);
@@ -103,7 +105,13 @@ int wmain(int argc, wchar_t** argv) {
   if (hang == L"all") Sleep(INFINITE);
   if (crash == L"all") Crash();
   if (argc >= 4 && std::wstring(argv[1]) == L"pull") {
-    WritePull(Env(L"CDV_STANDIN_SOURCE"), argv[3], Env(L"CDV_STANDIN_PULL"));
+    std::wstring target = argv[3];
+    std::wstring mode = Env(L"CDV_STANDIN_PULL");
+    if (mode == L"messages") {
+      target = target.substr(0, target.find_last_of(L'\\') + 1) + L"mmssms.db";
+      mode.clear();
+    }
+    WritePull(Env(L"CDV_STANDIN_SOURCE"), target, mode);
     if (hang == L"pull") Sleep(INFINITE);
     if (crash == L"pull") Crash();
   }

@@ -106,6 +106,15 @@ void LocalHttpServer::Handle(SOCKET client) {
                           "Content-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
       SendAll(client, reply);
       shutdown(client, SD_SEND);
+      // The client's close: reads end with 0 (a client that keeps the
+      // connection is given up on after a while, unfinished).
+      DWORD waitMs = 10000;
+      setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&waitMs), sizeof(waitMs));
+      char rest[256];
+      int got = 0;
+      while ((got = recv(client, rest, sizeof(rest), 0)) > 0) {
+      }
+      if (got == 0) ++finished_;
       return;
     }
     case Behaviour::Trickle: {

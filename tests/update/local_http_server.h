@@ -28,6 +28,9 @@ class LocalHttpServer {
   // "http://127.0.0.1:<port><path>"
   std::wstring Url(const std::wstring& path) const;
   std::vector<std::string> Paths() const;
+  // Answers (Behaviour::Answer) whose client has read them to the end and
+  // closed its side: that client is done with the exchange.
+  int AnswersFinished() const { return finished_; }
 
  private:
   void Serve();
@@ -39,6 +42,7 @@ class LocalHttpServer {
   SOCKET listener_ = INVALID_SOCKET;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<int> finished_{0};
   mutable std::mutex mutex_;
   std::vector<std::string> paths_;
   std::vector<SOCKET> open_;
