@@ -2,6 +2,7 @@
 // buttons, tree, list, progress bar, busy animation and help link.
 #include "app/main_dlg.h"
 
+#include "app/app_icon.h"
 #include "app/web_links.h"
 #include "platform/tallowkit/tallowkit.h"
 #include "ui/controls/product_info.h"
@@ -53,6 +54,7 @@ HWND HelpLinkHost(HWND dialog) {
 
 void CMainDlg::ShapeWindow() {
     SetWindowText(kProductTitle);
+    cdv::SetAppIcons(m_hWnd);
     ModifyStyle(WS_CAPTION, 0);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_FRAMECHANGED);
     RECT client = GetClientRect();

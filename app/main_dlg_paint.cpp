@@ -24,6 +24,8 @@ const FailureLine kFailureLines[] = {
     {120, 610, RGB(10, 0, 0), 0x0100,
      L"2. Make sure device enables USB Debugging(Setting >> Applications >> Development >> USB debugging)."},
     {120, 630, RGB(10, 0, 0), 0x0100, L"3. Make sure you've got ROOT access on your Android phone."},
+    {120, 650, RGB(10, 0, 0), 0x0100,
+     L"4. Make sure adb.exe from Android's platform tools is in Cardivane's folder or on the PATH."},
 };
 
 }  // namespace

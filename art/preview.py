@@ -117,7 +117,9 @@ class Main:
         for y, line in ((590, "1. Be sure you've installed the drive of your device"),
                         (610, "2. Make sure device enables USB Debugging(Setting >> Applications >> "
                               "Development >> USB debugging)."),
-                        (630, "3. Make sure you've got ROOT access on your Android phone.")):
+                        (630, "3. Make sure you've got ROOT access on your Android phone."),
+                        (650, "4. Make sure adb.exe from Android's platform tools is in Cardivane's folder "
+                              "or on the PATH.")):
             s.text(120, y, line, 12, "rgb(10,0,0)")
         s.text(470, 630, "Have Problems?", 16, "#0000FF", font=LINK_FONT, underline=True)
         self.button("refresh.png", -30, -35, 3)

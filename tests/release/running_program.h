@@ -1,0 +1,33 @@
+#pragma once
+// A shipped program started as a user starts it, its main window found among
+// the top-level windows, and closed the way the user closes it.
+
+#include <windows.h>
+
+#include <string>
+
+namespace cdv::test {
+
+// The folder of the running test program, with a trailing backslash.
+std::wstring TestProgramFolder();
+
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::wstring& exe);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool Started() const { return m_process.hProcess != nullptr; }
+    // The visible top-level window with the product's title that the process
+    // owns, once it has appeared; nullptr after the time-out.
+    HWND WaitForMainWindow(DWORD timeoutMs);
+    // Sends WM_CLOSE to the main window and returns the exit code, or
+    // STILL_ACTIVE when the process does not end in time.
+    DWORD Close(HWND mainWindow, DWORD timeoutMs);
+
+private:
+    PROCESS_INFORMATION m_process{};
+};
+
+}  // namespace cdv::test
