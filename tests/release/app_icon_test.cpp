@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/main_dlg.h"
-#include "tests/release/running_program.h"
+#include "tests/ui/harness/running_program.h"
 #include "tests/ui/harness/ui_harness.h"
 
 namespace {
 
-using cdv::test::TestProgramFolder;
+using uitest::TestProgramFolder;
 
 // The sizes the build renders, from the shell's own list: small and large
 // icons at 100-200 % and the 256 px Explorer view.

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/release/running_program.h"
+#include "tests/ui/harness/running_program.h"
 
 namespace {
 
-using cdv::test::RunningProgram;
-using cdv::test::TestProgramFolder;
+using uitest::RunningProgram;
+using uitest::TestProgramFolder;
 
 const wchar_t kProduct[] = L"Marlowen Cardivane";
 const wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
