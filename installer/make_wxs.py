@@ -16,6 +16,7 @@ from xml.sax.saxutils import escape, quoteattr
 PRODUCT = "Marlowen Cardivane"
 MAKER = "Marlowen"
 PROGRAM = "Cardivane.exe"
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall"
 # Namespace of every derived GUID. Never change it: upgrades find earlier
 # packages' products and components through it.
 NAMESPACE = uuid.UUID("5c0f3d6e-8a41-4b57-9d2e-3f7a1c6b0e94")
@@ -128,6 +129,16 @@ def wxs(arch, version, files, icon, base):
         if rel.startswith("image/"):
             component(12, rel, path)
     add('          </Directory>')
+    if arch == "x64":
+        # Windows Installer names ARPPRODUCTICON as the entry's DisplayIcon
+        # itself; Wine's does not, so the 64-bit package (the one tested under
+        # Wine) names the program's icon in its own entry too. A 32-bit
+        # component would write to the other registry view, not to the entry.
+        components.append("EntryIcon")
+        add('          <Component Id="EntryIcon" Guid="%s"%s>' % (guid("component", arch, "entry-icon"), win64))
+        add('            <RegistryValue Root="HKLM" Key="%s\\[ProductCode]" Name="DisplayIcon" Type="string"'
+            ' Value="[INSTALLDIR]%s,0" KeyPath="yes"/>' % (UNINSTALL_KEY, PROGRAM))
+        add('          </Component>')
     add('        </Directory>')
     add('      </Directory>')
     # A per-machine package writes to the all-users Start menu; the folder is

@@ -1,5 +1,5 @@
 // The application icon in both programs' resources, every size the shell asks
-// for, and on the main window of the running program.
+// for, and on the main window.
 
 #include <windows.h>
 
@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/release/running_program.h"
+#include "app/main_dlg.h"
+#include "tests/ui/harness/running_program.h"
+#include "tests/ui/harness/ui_harness.h"
 
 namespace {
 
-using cdv::test::RunningProgram;
-using cdv::test::TestProgramFolder;
+using uitest::TestProgramFolder;
 
 // The sizes the build renders, from the shell's own list: small and large
 // icons at 100-200 % and the 256 px Explorer view.
@@ -115,25 +116,29 @@ SIZE IconSize(HICON icon) {
     return {colour.bmWidth, colour.bmHeight};
 }
 
-TEST(MainWindowIcon, TheRunningProgramsWindowCarriesTheLargeAndTheSmallIcon) {
-    RunningProgram program(TestProgramFolder() + L"Cardivane.exe");
-    ASSERT_TRUE(program.Started());
-    HWND main = program.WaitForMainWindow(30000);
-    ASSERT_NE(main, nullptr);
-
-    const struct {
-        WPARAM which;
-        int widthMetric;
-        int heightMetric;
-    } kinds[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
-    for (const auto& kind : kinds) {
-        HICON icon = reinterpret_cast<HICON>(::SendMessageW(main, WM_GETICON, kind.which, 0));
-        ASSERT_NE(icon, nullptr) << "icon kind " << kind.which;
-        const SIZE size = IconSize(icon);
-        EXPECT_EQ(size.cx, ::GetSystemMetrics(kind.widthMetric)) << "icon kind " << kind.which;
-        EXPECT_EQ(size.cy, ::GetSystemMetrics(kind.heightMetric)) << "icon kind " << kind.which;
-    }
-    EXPECT_EQ(program.Close(main, 20000), 0u);
+// In this process, which carries the same icon group as the program: Wine
+// does not carry WM_GETICON from one process to another.
+TEST(MainWindowIcon, TheMainWindowCarriesTheLargeAndTheSmallIcon) {
+    SIZE sizes[2] = {};
+    const WPARAM kinds[2] = {ICON_BIG, ICON_SMALL};
+    const INT_PTR code = uitest::RunModal(
+        [] {
+            MainWindowSettings settings;  // no update check, no relay
+            CMainDlg dlg(settings);
+            return dlg.DoModal(nullptr);
+        },
+        {[&](HWND dlg) {
+            for (int i = 0; i < 2; ++i) {
+                HICON icon = reinterpret_cast<HICON>(::SendMessageW(dlg, WM_GETICON, kinds[i], 0));
+                if (icon != nullptr) sizes[i] = IconSize(icon);
+            }
+            ::PostMessageW(dlg, WM_CLOSE, 0, 0);
+        }});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(sizes[0].cx, ::GetSystemMetrics(SM_CXICON)) << "large icon";
+    EXPECT_EQ(sizes[0].cy, ::GetSystemMetrics(SM_CYICON)) << "large icon";
+    EXPECT_EQ(sizes[1].cx, ::GetSystemMetrics(SM_CXSMICON)) << "small icon";
+    EXPECT_EQ(sizes[1].cy, ::GetSystemMetrics(SM_CYSMICON)) << "small icon";
 }
 
 }  // namespace

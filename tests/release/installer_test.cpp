@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/release/running_program.h"
+#include "tests/ui/harness/running_program.h"
 
 namespace {
 
-using cdv::test::RunningProgram;
-using cdv::test::TestProgramFolder;
+using uitest::RunningProgram;
+using uitest::TestProgramFolder;
 
 const wchar_t kProduct[] = L"Marlowen Cardivane";
 const wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -215,6 +215,12 @@ TEST_F(Installer, UpgradesAnOlderVersionRunsFromProgramFilesAndUninstallsWithout
 
     ASSERT_EQ(Msiexec(L"/x", m_package), 0u);
     EXPECT_TRUE(Entries().empty());
+    HKEY left = nullptr;
+    EXPECT_NE(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kUninstallKey) + L"\\" + installed.productCode).c_str(),
+                              0, KEY_READ | KEY_WOW64_64KEY, &left),
+              ERROR_SUCCESS)
+        << "the entry's key is gone, not only its name";
+    if (left != nullptr) ::RegCloseKey(left);
     EXPECT_FALSE(Exists(InstallFolder()));
     for (const std::wstring& folder : StartMenuFolders()) EXPECT_FALSE(Exists(folder)) << Narrow(folder);
     EXPECT_FALSE(Exists(icon)) << "the cached entry icon";

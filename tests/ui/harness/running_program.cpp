@@ -1,6 +1,6 @@
-#include "tests/release/running_program.h"
+#include "tests/ui/harness/running_program.h"
 
-namespace cdv::test {
+namespace uitest {
 
 namespace {
 
@@ -32,10 +32,11 @@ std::wstring TestProgramFolder() {
     return folder;
 }
 
-RunningProgram::RunningProgram(const std::wstring& exe) {
+RunningProgram::RunningProgram(const std::wstring& exe, const std::wstring& arguments) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     std::wstring command = L"\"" + exe + L"\"";
+    if (!arguments.empty()) command += L" " + arguments;
     if (!::CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                           &m_process)) {
         m_process = PROCESS_INFORMATION{};
@@ -70,10 +71,14 @@ HWND RunningProgram::WaitForMainWindow(DWORD timeoutMs) {
 
 DWORD RunningProgram::Close(HWND mainWindow, DWORD timeoutMs) {
     ::PostMessageW(mainWindow, WM_CLOSE, 0, 0);
-    if (::WaitForSingleObject(m_process.hProcess, timeoutMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
+    return WaitForExit(timeoutMs);
+}
+
+DWORD RunningProgram::WaitForExit(DWORD timeoutMs) {
+    if (!Started() || ::WaitForSingleObject(m_process.hProcess, timeoutMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
     DWORD code = STILL_ACTIVE;
     ::GetExitCodeProcess(m_process.hProcess, &code);
     return code;
 }
 
-}  // namespace cdv::test
+}  // namespace uitest
