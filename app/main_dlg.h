@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/acquisition_win.h"
+#include "app/copy_arrival_win.h"
 #include "app/folder_picker_win.h"
 #include "app/window_worker_control.h"
 #include "app/worker_thread_win.h"
@@ -78,6 +79,9 @@ public:
     int m_frameIndex = 0;
     std::string m_contactsCopyPath;
     std::string m_messagesCopyPath;
+    // What lay at the copy paths when the running acquisition started.
+    cdv::FileStamp m_contactsBefore;
+    cdv::FileStamp m_messagesBefore;
     cdv::LoadedContacts m_loaded;            // reader lists, carved records and the counters
     std::string& m_deletedContactsText = m_loaded.carvedText;
     int& m_totalCount = m_loaded.totalCount;

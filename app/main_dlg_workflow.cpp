@@ -76,6 +76,8 @@ void CMainDlg::StartAcquisition() {
     job.contactsCopy = m_contactsCopyPath;
     job.timing = m_settings.acquisition;
     job.cancel = m_hCancelEvent;
+    m_contactsBefore = cdv::StampOf(Wide(m_contactsCopyPath));
+    m_messagesBefore = cdv::StampOf(Wide(m_messagesCopyPath));
     HWND window = m_hWnd;
     StartWorker([job, window] {
         cdv::RunAcquisition(job);
@@ -92,7 +94,8 @@ void CMainDlg::OnAcquisitionFinished(WPARAM wParam) {
     m_frameIndex = 0;
     if (wParam != 1) return;
 
-    if (!cdv::FileExists(Wide(m_contactsCopyPath)) && !cdv::FileExists(Wide(m_messagesCopyPath))) {
+    if (!cdv::ArrivedSince(m_contactsBefore, Wide(m_contactsCopyPath)) &&
+        !cdv::ArrivedSince(m_messagesBefore, Wide(m_messagesCopyPath))) {
         m_loadState = 0;
         m_btnRefresh.ShowWindow(SW_SHOW);
         m_helpLink.ShowWindow(SW_SHOW);

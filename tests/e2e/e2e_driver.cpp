@@ -322,8 +322,13 @@ bool Step(Run& run, const std::vector<std::wstring>& parts, std::string* result)
     std::wstring wanted;
     if (verb == L"picker" && parts.size() > 1) {
       const std::wstring& path = parts[1];
-      if (!SelectInPicker(run, picker, path.c_str(), (path.size() + 1) * sizeof(wchar_t), true)) return false;
       wanted = path.substr(path.find_last_of(L'\\') + 1);
+      // The picker finds the path's parents in its tree by their time stamps
+      // too: a parent changed meanwhile is missed, so try again a few times.
+      for (int attempt = 0; attempt < 10 && !NoCaseEqual(PickerSelection(run, picker), wanted); ++attempt) {
+        if (attempt > 0) ::Sleep(300);
+        if (!SelectInPicker(run, picker, path.c_str(), (path.size() + 1) * sizeof(wchar_t), true)) return false;
+      }
     } else if (verb == L"picker-virtual") {
       PIDLIST_ABSOLUTE computer = nullptr;
       if (FAILED(::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer))) return false;

@@ -19,12 +19,13 @@ limit_ms=${E2E_FAILURE_LIMIT_MS:-20000}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cardivane-e2e.XXXXXX")
 program="$WINEPREFIX/drive_c/Program Files/Marlowen Cardivane"
+out=$(e2e_output_folder)
 driver_pid=""
 finish() {
   [ -n "$driver_pid" ] && kill "$driver_pid" 2>/dev/null && wait "$driver_pid" 2>/dev/null
   phone_session_end
   [ -n "${E2E_KEEP:-}" ] && mkdir -p "$E2E_KEEP" && cp -r "$work/pictures" "$E2E_KEEP/" 2>/dev/null
-  rm -rf "$program" "$WINEPREFIX/drive_c/marlowen" "$work"
+  rm -rf "$program" "$WINEPREFIX/drive_c/marlowen" "$out" "$work"
 }
 trap finish EXIT
 trap 'exit 130' INT TERM
@@ -38,11 +39,12 @@ export PHONE_START_SECONDS=60
 phone_session_begin "$work/session" || exit 1
 
 w() { e2e_windows_path "$work/$1"; }
-mkdir -p "$work/out" "$work/pictures"
+rm -rf "$out"
+mkdir -p "$out" "$work/pictures"
 "$wine_run" "$driver_exe" "$(e2e_windows_path "$program/Cardivane.exe")" "$(w pictures)" \
   window:60 failure:60 shot:no-phone "signal:$(w no-phone)" "await:$(w rootless-attached):120" \
   press:1033 failure:60 shot:no-root "signal:$(w no-root)" "await:$(w phone-attached):120" \
-  press:1033 results:120 rows click:1010 "picker:$(w out)" box:300 box-ok close:60 </dev/null >"$work/driver.txt" 2>&1 &
+  press:1033 results:120 rows click:1010 "picker:$(e2e_windows_path "$out")" box:300 box-ok close:60 </dev/null >"$work/driver.txt" 2>&1 &
 driver_pid=$!
 
 # Waits for the driver's signal file; false when the driver ended first.
@@ -77,7 +79,7 @@ echo "failure page: no phone after ${no_phone_ms} ms, no root after ${no_root_ms
 [ "$no_root_ms" -ge 5000 ] && [ "$no_root_ms" -le "$limit_ms" ] || fail "no root: failure page after the pause and in time"
 grep -q '^close:60 exit code 1000 ' "$work/driver.txt" || fail "the close button did not end the program with 1000"
 rows=$(sed -n 's/^rows \([0-9]*\) .*/\1/p' "$work/driver.txt")
-python3 "$here/check_export.py" "$E2E_PHONE_DB" "$work/carved.txt" "$work/out" ${rows:+"$rows"} \
+python3 "$here/check_export.py" "$E2E_PHONE_DB" "$work/carved.txt" "$out" ${rows:+"$rows"} \
   || fail "the recovered file after Refresh against the ground truth"
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

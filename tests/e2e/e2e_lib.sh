@@ -7,6 +7,10 @@
 #                                    sets E2E_PHONE_DB
 #   e2e_wrap WINE_RUN EXE NAME DIR   DIR/NAME runs EXE under Wine as a plain command
 #   e2e_windows_path PATH            Z:\... for a Linux path, C:\... for one inside drive_c
+#   e2e_output_folder                the folder a recover is pointed at through the picker:
+#                                    C:\cardivane-output, whose parents stay unchanged while the
+#                                    picker looks it up (the picker matches each parent by its
+#                                    time stamps, which a busy /tmp changes at any moment)
 #   e2e_prepare WINE_RUN BIN_DIR FOLDER WORK ARGS...
 #                                    installs the program in FOLDER, generates the phone
 #                                    WORK/phone (ARGS for the generator), wraps phonesim and
@@ -49,6 +53,10 @@ e2e_windows_path() {
     *) p="Z:$p" ;;
   esac
   echo "${p//\//\\}"
+}
+
+e2e_output_folder() {
+  echo "$WINEPREFIX/drive_c/cardivane-output"
 }
 
 e2e_prepare() {

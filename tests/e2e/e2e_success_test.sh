@@ -19,14 +19,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cardivane-e2e.XXXXXX")
 program="$WINEPREFIX/drive_c/Program Files/Marlowen Cardivane"
+out=$(e2e_output_folder)
 finish() {
   phone_session_end
-  rm -rf "$program" "$WINEPREFIX/drive_c/marlowen"
   if [ -n "${E2E_KEEP:-}" ]; then
-    mkdir -p "$E2E_KEEP/phone" && cp -r "$work/pictures" "$work/out" "$E2E_KEEP/" 2>/dev/null
+    mkdir -p "$E2E_KEEP/phone" && cp -r "$work/pictures" "$E2E_KEEP/" 2>/dev/null
+    rm -rf "$E2E_KEEP/out" && cp -r "$out" "$E2E_KEEP/out" 2>/dev/null
     cp "$work/phone$E2E_PHONE_DB_PATH"* "$work/carved.txt" "$E2E_KEEP/phone/" 2>/dev/null
   fi
-  rm -rf "$work"
+  rm -rf "$work" "$program" "$WINEPREFIX/drive_c/marlowen" "$out"
 }
 trap finish EXIT
 trap 'exit 130' INT TERM
@@ -38,12 +39,13 @@ export PHONE_START_SECONDS=60
 phone_session_begin "$work/session" || exit 1
 phone_attach "$work/phonesim" "$work/phone" --quiet || exit 1
 
-mkdir -p "$work/out" "$work/pictures"
+rm -rf "$out"
+mkdir -p "$out" "$work/pictures"
 "$wine_run" "$driver_exe" "$(e2e_windows_path "$program/Cardivane.exe")" "$(e2e_windows_path "$work/pictures")" \
   window:60 shot:device-page results:120 shot:results-page rows \
   "copy:$(e2e_windows_path "$work/copy.db")" \
   click:1010 picker-cancel idle click:1010 picker-virtual idle \
-  click:1010 "picker:$(e2e_windows_path "$work/out")" box:300 shot:recover-finished box-ok close:60 \
+  click:1010 "picker:$(e2e_windows_path "$out")" box:300 shot:recover-finished box-ok close:60 \
   </dev/null >"$work/driver.txt" 2>&1
 driver_status=$?
 cat "$work/driver.txt"
@@ -54,7 +56,7 @@ fail() { echo "FAIL $1"; failures=$((failures + 1)); }
 grep -q '^close:60 exit code 1000 ' "$work/driver.txt" || fail "the close button did not end the program with 1000"
 cmp -s "$E2E_PHONE_DB" "$work/copy.db" || fail "the working copy is not the phone's file byte for byte"
 rows=$(sed -n 's/^rows \([0-9]*\) .*/\1/p' "$work/driver.txt")
-python3 "$here/check_export.py" "$E2E_PHONE_DB" "$work/carved.txt" "$work/out" ${rows:+"$rows"} \
+python3 "$here/check_export.py" "$E2E_PHONE_DB" "$work/carved.txt" "$out" ${rows:+"$rows"} \
   || fail "the recovered file against the ground truth"
 # Only the output folder got a recover: not the program's folder, the current
 # one or the drive root after the cancelled and the pathless choices.

@@ -26,6 +26,9 @@ MainWindowSettings SettingsFor(const ProgramFolder& program) {
   MainWindowSettings settings;
   settings.programFolder = program.Folder();
   settings.acquisition.startDelayMs = 200;
+  // The stand-in relay ends at once: a long time only keeps a process start
+  // slowed by a loaded machine from being cut off before it logs.
+  settings.acquisition.commandTimeoutMs = 60000;
   settings.pickFolder = [](HWND) { return std::optional<std::wstring>(); };
   return settings;
 }
