@@ -131,6 +131,13 @@ def data_record_widths(db):
     return widths
 
 
+def live_selection(con):
+    return [["" if v is None else str(v) for v in row] for row in con.execute(
+        "SELECT r._id, r.display_name, r.display_name_source, r.deleted, m.mimetype, "
+        "d.data1, d.data2, d.data3, d.data4 FROM data d JOIN raw_contacts r ON r._id = d.raw_contact_id "
+        "JOIN mimetypes m ON m._id = d.mimetype_id ORDER BY d.raw_contact_id, d._id")]
+
+
 LAYOUTS = {
     # layout: (columns of data, index of data1, index of hash_id or None)
     "modern": (32, 9, 4),
@@ -184,11 +191,7 @@ class TruthAgreesWithDatabase(unittest.TestCase):
         header, live = read_tsv(db + ".live.tsv")
         self.assertEqual(header, ["raw_contact_id", "display_name", "display_name_source", "deleted_flag",
                                   "mimetype", "data1", "data2", "data3", "data4"])
-        selected = [["" if v is None else str(v) for v in row] for row in con.execute(
-            "SELECT r._id, r.display_name, r.display_name_source, r.deleted, m.mimetype, "
-            "d.data1, d.data2, d.data3, d.data4 FROM data d JOIN raw_contacts r ON r._id = d.raw_contact_id "
-            "JOIN mimetypes m ON m._id = d.mimetype_id ORDER BY d.raw_contact_id, d._id")]
-        self.assertEqual(selected, live)
+        self.assertEqual(live_selection(con), live)
         self.assertEqual(info["live_rows"], str(len(live)))
 
         # Deleted rows are gone from every query, yet their bytes are still in the file.
@@ -349,13 +352,6 @@ def current_state(db, scratch):
     con = sqlite3.connect(copy)
     con.create_collation("PHONEBOOK", binary_phonebook)
     return con
-
-
-def live_selection(con):
-    return [["" if v is None else str(v) for v in row] for row in con.execute(
-        "SELECT r._id, r.display_name, r.display_name_source, r.deleted, m.mimetype, "
-        "d.data1, d.data2, d.data3, d.data4 FROM data d JOIN raw_contacts r ON r._id = d.raw_contact_id "
-        "JOIN mimetypes m ON m._id = d.mimetype_id ORDER BY d.raw_contact_id, d._id")]
 
 
 class KeptCompanions(unittest.TestCase):
