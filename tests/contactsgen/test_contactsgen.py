@@ -476,6 +476,11 @@ class DeepTruth(unittest.TestCase):
             self.assertNotIn((rid, number), current)
         self.assertEqual(truth["data_rows"]["deleted_rows"], len(deleted))
         self.assertGreater(truth["data_rows"]["surviving_rows"], 0.8 * len(deleted))
+        # Written over without --deep-truth, the old deep truth goes with the old database.
+        subprocess.run([sys.executable, GENERATOR, "--out", db, "--contacts", "20"], check=True,
+                       stdout=subprocess.DEVNULL)
+        self.assertFalse(os.path.exists(db + ".deep.json"))
+        self.assertFalse(os.path.exists(db + "-wal"))
 
 
 class SurvivalOnAHandBuiltFile(unittest.TestCase):

@@ -10,6 +10,7 @@ import schema
 import survival as survival_module
 
 FORMAT = "contactsgen-deep-1"
+SUFFIX = ".deep.json"
 
 
 def _code(text):
@@ -98,7 +99,7 @@ def write(db, book, removed_rows, edits_before):
         "earlier": earlier_values(book, removed_rows, edits_before, survival),
         "data_rows": survival_module.data_row_survival(db, survival),
     }
-    with open(db + ".deep.json", "w", encoding="utf-8", newline="\n") as out:
+    with open(db + SUFFIX, "w", encoding="utf-8", newline="\n") as out:
         json.dump(truth, out, ensure_ascii=False, indent=1, sort_keys=True)
         out.write("\n")
     return truth
