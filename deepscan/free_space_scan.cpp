@@ -54,7 +54,7 @@ class PageScanner {
         }
         at = record_.end;
         found = true;
-        cellStart = region == Region::kFreeblock;
+        cellStart = true;
         break;
       }
       if (!found) ++at;
