@@ -89,6 +89,10 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
     return !options.progress || options.progress(static_cast<double>(done) / static_cast<double>(images.images.size()));
   };
 
+  if (!progress(0)) {
+    result.status = DeepScanStatus::kStopped;
+    return result;
+  }
   // The current state: free space of the tables' own pages, and freelist pages.
   std::vector<size_t> one(1);
   for (uint32_t p = 1; p <= images.pageCount(); ++p) {
