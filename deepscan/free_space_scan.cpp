@@ -6,7 +6,6 @@
 namespace cdv::deep {
 namespace {
 
-constexpr uint8_t kLeafIndexPage = 10;
 class PageScanner {
  public:
   PageScanner(const uint8_t* page, uint32_t pageSize, const ScanShapes& shapes, const std::vector<size_t>& tryShapes,
@@ -14,10 +13,9 @@ class PageScanner {
       : page_(page), pageSize_(pageSize), shapes_(shapes), try_(tryShapes), sink_(sink) {}
 
   void cells(uint32_t header) {
-    const uint32_t count = Get16(page_ + header + 3);
-    for (uint32_t i = 0; i < count && header + kLeafHeaderSize + 2 * i + 2 <= pageSize_; ++i) {
-      const uint32_t at = Get16(page_ + header + kLeafHeaderSize + 2 * i);
-      if (at >= pageSize_) continue;
+    std::vector<uint32_t> offsets;
+    CellOffsets(page_, pageSize_, header, offsets);
+    for (uint32_t at : offsets) {
       for (size_t s : try_) {
         int64_t rowid;
         if (MatchCell(page_, at, pageSize_, (*shapes_.shapes)[s], rowid, record_)) {

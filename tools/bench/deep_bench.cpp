@@ -19,6 +19,7 @@
 
 #include "deepscan/deep_scan.h"
 #include "recovery/sqlite_parse.h"
+#include "tools/bench/generated_phone.h"
 #include "tools/bench/heap_meter.h"
 
 namespace {
@@ -44,20 +45,6 @@ Run Measure(int repeat, const std::function<size_t()>& work) {
     best.heapMb = static_cast<double>(cdv::HeapBytesPeak() - before) / (1024.0 * 1024.0);
   }
   return best;
-}
-
-std::string Generate(const std::string& dir, int contacts) {
-  const std::string db = dir + "/deep-" + std::to_string(contacts) + "/contacts2.db";
-  if (std::ifstream(db + ".info.tsv").good() && std::ifstream(db).good()) return db;
-  std::printf("generating %d contacts into %s ...\n", contacts, db.c_str());
-  std::fflush(stdout);
-  const std::string command = "python3 '" CARDIVANE_GENERATOR "' --out '" + db + "' --contacts " +
-                              std::to_string(contacts) + " --deleted-share 0.3 --seed 5 > /dev/null";
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "generator failed: %s\n", command.c_str());
-    std::exit(1);
-  }
-  return db;
 }
 
 size_t PlainRead(const std::string& path) {
@@ -98,7 +85,7 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<std::string> files;
-  for (int n : sizes) files.push_back(Generate(data, n));
+  for (int n : sizes) files.push_back(cdv::GeneratedPhone(data, n));
 
   std::printf("\n%8s %8s %10s %10s %10s %8s %9s %9s %9s %8s\n", "contacts", "file MB", "read", "carve", "deep",
               "deep/rd", "carve MB", "deep MB", "contacts", "deep MB/s");
