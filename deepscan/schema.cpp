@@ -193,8 +193,7 @@ Schema ReadSchema(TreeWalker& walker) {
   return schema;
 }
 
-void ReadLiveRows(const PageImages& images, TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState& live) {
-  (void)images;
+void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState& live) {
   MatchedRecord r;
   if (schema.mimetypesRoot) {
     const TableShape shape = LooseOfWidth("mimetypes", 2);
