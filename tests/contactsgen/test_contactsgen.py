@@ -451,8 +451,13 @@ class DeepTruth(unittest.TestCase):
         by_raw = collections.defaultdict(list)
         for rid, mimetype, value in deleted:
             by_raw[rid].append((mimetype, value))
-        contacts = {str(c["raw_contact_id"]): c for c in truth["deleted"]}
+        contacts = {str(c["raw_contact_id"]): c for c in truth["deleted"] if not c["flagged"]}
         self.assertEqual(set(contacts), set(by_raw) - live_ids)
+        # Flagged contacts are listed too, their values all live, so none survives as deleted.
+        flagged = [c for c in truth["deleted"] if c["flagged"]]
+        self.assertEqual({str(c["raw_contact_id"]) for c in flagged}, {r[0] for r in live if r[3] == "1"})
+        for contact in flagged:
+            self.assertFalse(contact["survives"]["name"] or any(p["survives"] for p in contact["phones"]))
         for rid, contact in contacts.items():
             rows = by_raw[rid]
             self.assertEqual(sorted(p["number"] for p in contact["phones"]), sorted(v for m, v in rows if m == PHONE))
@@ -461,7 +466,7 @@ class DeepTruth(unittest.TestCase):
                 self.assertIn((NAME, contact["name"]), rows)
             self.assertIsInstance(contact["deleted_at"], int)
         # A linked contact: two deleted raw contacts with one contact id.
-        shared = collections.Counter(c["contact_id"] for c in truth["deleted"])
+        shared = collections.Counter(c["contact_id"] for c in contacts.values())
         self.assertTrue(any(n == 2 for n in shared.values()))
         con = current_state(db, Scratch.folder("deep-open"))
         self.assertTrue(con.execute("SELECT count(*) FROM (SELECT contact_id FROM raw_contacts WHERE deleted=0 "

@@ -47,6 +47,7 @@ def deleted_contact(raw, survival):
         "emails": [_email(row, survival) for row in raw.rows if row.mimetype == schema.EMAIL],
         "organization": {"company": company, "title": title} if org_row else None,
         "deleted_at": raw.deleted_at_ms,
+        "flagged": raw.fate == "flagged",
         "survives": {"name": survival.survives(raw.display_name), "given": survival.survives(given),
                      "family": survival.survives(family), "company": survival.survives(company),
                      "title": survival.survives(title)},
@@ -95,7 +96,8 @@ def write(db, book, removed_rows, edits_before):
     truth = {
         "format": FORMAT,
         "files": [os.path.basename(path) for path in survival.files],
-        "deleted": [deleted_contact(raw, survival) for raw in book if raw.fate == "deleted"],
+        # Flagged contacts too: the user deleted them, their rows wait for the sync adapter.
+        "deleted": [deleted_contact(raw, survival) for raw in book if raw.fate != "live"],
         "earlier": earlier_values(book, removed_rows, edits_before, survival),
         "data_rows": survival_module.data_row_survival(db, survival),
     }
