@@ -208,7 +208,13 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
     const KnownShape& k = schema.known[i];
     const TableShape loose = Loose(schema.shapes[i]);
     ShapeLearner learner(schema.shapes[i]);
+    // Only data, raw_contacts and deleted_contacts give live facts; the
+    // other trees are read for a sample to learn from, and walked to the end
+    // to know their pages.
+    const bool allRows =
+        k.source == Source::kData || k.source == Source::kRawContacts || k.source == Source::kDeletedContacts;
     walker.walk(k.root, static_cast<int32_t>(i), [&](int64_t rowid, const uint8_t* payload, uint32_t size) {
+      if (!allRows && !learner.wantsMore()) return;
       if (!MatchRecord(payload, 0, 0, size, loose, r) || r.end != size) return;
       learner.add(r.serialTypes);
       switch (k.source) {

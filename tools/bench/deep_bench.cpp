@@ -6,6 +6,7 @@
 //
 // Databases are generated once into DIR and reused.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +27,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// CPU time of this (single-threaded) process: less disturbed by other work on
+// a shared machine than the wall clock.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct Run {
   double seconds = 0;
+  double cpuSeconds = 0;
   double heapMb = 0;
   size_t items = 0;
 };
@@ -35,12 +45,14 @@ struct Run {
 // Best time of `repeat` runs of `work`, and the heap peak of the last.
 Run Measure(int repeat, const std::function<size_t()>& work) {
   Run best;
-  best.seconds = 1e30;
+  best.seconds = best.cpuSeconds = 1e30;
   for (int r = 0; r < repeat; ++r) {
     const size_t before = cdv::HeapBytesNow();
     cdv::ResetHeapPeak();
     const Clock::time_point start = Clock::now();
+    const double cpu = CpuSeconds();
     best.items = work();
+    best.cpuSeconds = std::min(best.cpuSeconds, CpuSeconds() - cpu);
     best.seconds = std::min(best.seconds, std::chrono::duration<double>(Clock::now() - start).count());
     best.heapMb = static_cast<double>(cdv::HeapBytesPeak() - before) / (1024.0 * 1024.0);
   }
@@ -87,8 +99,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> files;
   for (int n : sizes) files.push_back(cdv::GeneratedPhone(data, n));
 
-  std::printf("\n%8s %8s %10s %10s %10s %8s %9s %9s %9s %8s\n", "contacts", "file MB", "read", "carve", "deep",
-              "deep/rd", "carve MB", "deep MB", "contacts", "deep MB/s");
+  std::printf("\n%8s %7s %9s %9s %9s %9s %9s %9s %8s %8s %8s %8s %8s\n", "contacts", "file MB", "read",
+              "(cpu)", "carve", "(cpu)", "deep", "(cpu)", "deep/rd", "(cpu)", "carve MB", "deep MB", "contacts");
   double previous = 0;
   for (size_t k = 0; k < sizes.size(); ++k) {
     const std::string& db = files[k];
@@ -97,18 +109,20 @@ int main(int argc, char** argv) {
     const Run carve = Measure(1, [&] { return Carve(db); });
     const Run deep = Measure(repeat, [&] { return Deep(db); });
     const double mb = static_cast<double>(read.items) / (1024.0 * 1024.0);
-    std::printf("%8d %8.1f %8.1fms %8.1fms %8.1fms %7.1fx %9.1f %9.1f %9zu %8.0f\n", sizes[k], mb,
-                read.seconds * 1000, carve.seconds * 1000, deep.seconds * 1000, deep.seconds / read.seconds,
-                carve.heapMb, deep.heapMb, deep.items, mb / deep.seconds);
+    std::printf("%8d %7.1f %7.1fms %7.1fms %7.1fms %7.1fms %7.1fms %7.1fms %7.1fx %7.1fx %8.1f %8.1f %8zu\n",
+                sizes[k], mb, read.seconds * 1000, read.cpuSeconds * 1000, carve.seconds * 1000,
+                carve.cpuSeconds * 1000, deep.seconds * 1000, deep.cpuSeconds * 1000, deep.seconds / read.seconds,
+                deep.cpuSeconds / read.cpuSeconds, carve.heapMb, deep.heapMb, deep.items);
     if (previous > 0)
-      std::printf("%8s deep scan time grew %.2fx for %.1fx the contacts\n", "", deep.seconds / previous,
+      std::printf("%8s deep scan cpu time grew %.2fx for %.1fx the contacts\n", "", deep.cpuSeconds / previous,
                   static_cast<double>(sizes[k]) / sizes[k - 1]);
-    previous = deep.seconds;
+    previous = deep.cpuSeconds;
   }
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("\nread, deep: best of %d runs (carve: one run), wall clock, file in the page cache; carve MB,\n"
-              "deep MB: peak C++ heap of one run; contacts: rebuilt objects; process peak resident set %.1f MB\n",
+  std::printf("\nread, deep: best of %d runs (carve: one run), wall clock and (cpu) process CPU time, file in\n"
+              "the page cache; carve MB, deep MB: peak C++ heap of one run; contacts: rebuilt objects;\n"
+              "process peak resident set %.1f MB\n",
               repeat, static_cast<double>(usage.ru_maxrss) / 1024.0);
   return 0;
 }
