@@ -18,7 +18,7 @@ def _code(text):
     return int(text) if text is not None and text.isdigit() else None
 
 
-def _phone(row, values, survival):
+def _phone(values, survival):
     number, ptype, label, normalized = values[:4]
     return {"number": number, "type": _code(ptype), "label": label, "normalized": normalized,
             "survives": survival.survives(number)}
@@ -43,7 +43,7 @@ def deleted_contact(raw, survival):
         "given": given,
         "family": family,
         "display_name_source": raw.source,
-        "phones": [_phone(row, row.values, survival) for row in raw.rows if row.mimetype == schema.PHONE],
+        "phones": [_phone(row.values, survival) for row in raw.rows if row.mimetype == schema.PHONE],
         "emails": [_email(row, survival) for row in raw.rows if row.mimetype == schema.EMAIL],
         "organization": {"company": company, "title": title} if org_row else None,
         "deleted_at": raw.deleted_at_ms,
@@ -68,7 +68,7 @@ def earlier_values(book, removed_rows, edits_before, survival):
             continue
         olds = sorted(by_raw[raw.raw_contact_id], key=lambda item: item[0])
         out.append({"raw_contact_id": raw.raw_contact_id, "name": raw.display_name,
-                    "phones": [_phone(None, values, survival) for _, values in olds], "emails": []})
+                    "phones": [_phone(values, survival) for _, values in olds], "emails": []})
     return out
 
 
