@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "contacts/type_labels.h"
 #include "platform/codepage/codepage.h"
@@ -122,35 +124,49 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     g.sources.insert(row.source);
   }
 
-  // data _id -> raw_contact_id from every piece that carries both; an _id
-  // tied to two raw contacts is not used at all.
-  std::map<int64_t, int64_t> owner;
-  std::set<int64_t> conflicting;
+  // data _id -> raw_contact_id from every piece that carries both and from
+  // the live rows; an _id tied to two raw contacts is not used at all.
+  std::unordered_map<int64_t, int64_t> owner;
+  owner.reserve(pieces.data.size() + pieces.links.size());
+  std::unordered_set<int64_t> conflicting;
   auto tie = [&](int64_t dataId, int64_t rawContactId) {
+    const auto liveIt = live.dataOwner.find(dataId);
+    if (liveIt != live.dataOwner.end() && liveIt->second != rawContactId) conflicting.insert(dataId);
     auto [it, added] = owner.emplace(dataId, rawContactId);
     if (!added && it->second != rawContactId) conflicting.insert(dataId);
   };
   for (const DataPiece& row : pieces.data)
     if (row.dataId) tie(*row.dataId, row.rawContactId);
   for (const LinkPiece& link : pieces.links) tie(link.dataId, link.rawContactId);
-  for (const auto& [dataId, rawContactId] : live.dataOwner) tie(dataId, rawContactId);
-  std::map<int64_t, std::set<std::string>> linkSources;
-  for (const LinkPiece& link : pieces.links) linkSources[link.dataId].insert(link.source);
+  auto ownerOf = [&](int64_t dataId) -> std::optional<int64_t> {
+    if (conflicting.count(dataId)) return std::nullopt;
+    const auto liveIt = live.dataOwner.find(dataId);
+    if (liveIt != live.dataOwner.end()) return liveIt->second;
+    const auto it = owner.find(dataId);
+    if (it == owner.end()) return std::nullopt;
+    return it->second;
+  };
+  // The links of each data _id, for the sources of what they tie in.
+  std::vector<const LinkPiece*> links;
+  links.reserve(pieces.links.size());
+  for (const LinkPiece& link : pieces.links) links.push_back(&link);
+  std::sort(links.begin(), links.end(), [](const LinkPiece* a, const LinkPiece* b) { return a->dataId < b->dataId; });
 
   for (const IndexValuePiece& entry : pieces.indexValues) {
-    const auto it = owner.find(entry.dataId);
-    if (it == owner.end() || conflicting.count(entry.dataId)) continue;
-    Group& g = groups[it->second];
+    const std::optional<int64_t> rawContactId = ownerOf(entry.dataId);
+    if (!rawContactId) continue;
+    Group& g = groups[*rawContactId];
     DataPiece row;
     row.dataId = entry.dataId;
-    row.rawContactId = it->second;
+    row.rawContactId = *rawContactId;
     row.mime = entry.mime;
     row.data1 = entry.data1;
     row.source = entry.source;
     g.linkedRows.push_back(row);
     g.sources.insert(entry.source);
-    const auto ls = linkSources.find(entry.dataId);
-    if (ls != linkSources.end()) g.sources.insert(ls->second.begin(), ls->second.end());
+    auto first = std::lower_bound(links.begin(), links.end(), entry.dataId,
+                                  [](const LinkPiece* l, int64_t id) { return l->dataId < id; });
+    for (; first != links.end() && (*first)->dataId == entry.dataId; ++first) g.sources.insert((*first)->source);
   }
 
   std::map<int64_t, std::vector<const RawContactPiece*>> raw;

@@ -53,16 +53,15 @@ WalFrames ReadWalFrames(const std::vector<uint8_t>& wal, uint32_t pageSize) {
   for (uint64_t i = 0; i < frameCount; ++i) {
     const uint8_t* f = h + kWalHeaderSize + i * frameSize;
     const uint32_t pageNo = Get32(f);
+    // Frame header: page number, database size after commit (0: not a
+    // commit frame), the two salts, the cumulative checksum.
+    const bool saltsMatch = std::memcmp(f + 8, h + 16, 8) == 0;
     PageImage image{pageNo, f + kWalFrameHeaderSize, ImageOrigin::kWalStale};
     if (valid) {
-      // Frame header: page number, database size after commit (0: not a
-      // commit frame), the two salts, the cumulative checksum.
-      const bool saltsMatch = std::memcmp(f + 8, h + 16, 8) == 0;
       Checksum next = Add(running, f, 8, bigEndian);
       next = Add(next, f + kWalFrameHeaderSize, pageSize, bigEndian);
       if (saltsMatch && pageNo != 0 && next.s0 == Get32(f + 16) && next.s1 == Get32(f + 20)) {
         running = next;
-        image.origin = ImageOrigin::kWalUncommitted;
         if (Get32(f + 4) != 0) {
           lastCommit = out.frames.size() + 1;
           out.databasePages = Get32(f + 4);
@@ -71,6 +70,9 @@ WalFrames ReadWalFrames(const std::vector<uint8_t>& wal, uint32_t pageSize) {
         valid = false;
       }
     }
+    // A transaction still open writes frames of this generation whose
+    // checksums are only made good at its commit.
+    if (saltsMatch) image.origin = ImageOrigin::kWalUncommitted;
     out.frames.push_back(image);
   }
   for (size_t i = 0; i < lastCommit; ++i) out.frames[i].origin = ImageOrigin::kWalCommitted;

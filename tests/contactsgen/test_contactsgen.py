@@ -131,6 +131,13 @@ def data_record_widths(db):
     return widths
 
 
+def live_selection(con):
+    return [["" if v is None else str(v) for v in row] for row in con.execute(
+        "SELECT r._id, r.display_name, r.display_name_source, r.deleted, m.mimetype, "
+        "d.data1, d.data2, d.data3, d.data4 FROM data d JOIN raw_contacts r ON r._id = d.raw_contact_id "
+        "JOIN mimetypes m ON m._id = d.mimetype_id ORDER BY d.raw_contact_id, d._id")]
+
+
 LAYOUTS = {
     # layout: (columns of data, index of data1, index of hash_id or None)
     "modern": (32, 9, 4),
@@ -184,11 +191,7 @@ class TruthAgreesWithDatabase(unittest.TestCase):
         header, live = read_tsv(db + ".live.tsv")
         self.assertEqual(header, ["raw_contact_id", "display_name", "display_name_source", "deleted_flag",
                                   "mimetype", "data1", "data2", "data3", "data4"])
-        selected = [["" if v is None else str(v) for v in row] for row in con.execute(
-            "SELECT r._id, r.display_name, r.display_name_source, r.deleted, m.mimetype, "
-            "d.data1, d.data2, d.data3, d.data4 FROM data d JOIN raw_contacts r ON r._id = d.raw_contact_id "
-            "JOIN mimetypes m ON m._id = d.mimetype_id ORDER BY d.raw_contact_id, d._id")]
-        self.assertEqual(selected, live)
+        self.assertEqual(live_selection(con), live)
         self.assertEqual(info["live_rows"], str(len(live)))
 
         # Deleted rows are gone from every query, yet their bytes are still in the file.
@@ -351,13 +354,6 @@ def current_state(db, scratch):
     return con
 
 
-def live_selection(con):
-    return [["" if v is None else str(v) for v in row] for row in con.execute(
-        "SELECT r._id, r.display_name, r.display_name_source, r.deleted, m.mimetype, "
-        "d.data1, d.data2, d.data3, d.data4 FROM data d JOIN raw_contacts r ON r._id = d.raw_contact_id "
-        "JOIN mimetypes m ON m._id = d.mimetype_id ORDER BY d.raw_contact_id, d._id")]
-
-
 class KeptCompanions(unittest.TestCase):
     """Layouts that leave the -wal or the PERSIST -journal beside the database."""
 
@@ -455,8 +451,13 @@ class DeepTruth(unittest.TestCase):
         by_raw = collections.defaultdict(list)
         for rid, mimetype, value in deleted:
             by_raw[rid].append((mimetype, value))
-        contacts = {str(c["raw_contact_id"]): c for c in truth["deleted"]}
+        contacts = {str(c["raw_contact_id"]): c for c in truth["deleted"] if not c["flagged"]}
         self.assertEqual(set(contacts), set(by_raw) - live_ids)
+        # Flagged contacts are listed too, their values all live, so none survives as deleted.
+        flagged = [c for c in truth["deleted"] if c["flagged"]]
+        self.assertEqual({str(c["raw_contact_id"]) for c in flagged}, {r[0] for r in live if r[3] == "1"})
+        for contact in flagged:
+            self.assertFalse(contact["survives"]["name"] or any(p["survives"] for p in contact["phones"]))
         for rid, contact in contacts.items():
             rows = by_raw[rid]
             self.assertEqual(sorted(p["number"] for p in contact["phones"]), sorted(v for m, v in rows if m == PHONE))
@@ -465,7 +466,7 @@ class DeepTruth(unittest.TestCase):
                 self.assertIn((NAME, contact["name"]), rows)
             self.assertIsInstance(contact["deleted_at"], int)
         # A linked contact: two deleted raw contacts with one contact id.
-        shared = collections.Counter(c["contact_id"] for c in truth["deleted"])
+        shared = collections.Counter(c["contact_id"] for c in contacts.values())
         self.assertTrue(any(n == 2 for n in shared.values()))
         con = current_state(db, Scratch.folder("deep-open"))
         self.assertTrue(con.execute("SELECT count(*) FROM (SELECT contact_id FROM raw_contacts WHERE deleted=0 "
@@ -480,6 +481,11 @@ class DeepTruth(unittest.TestCase):
             self.assertNotIn((rid, number), current)
         self.assertEqual(truth["data_rows"]["deleted_rows"], len(deleted))
         self.assertGreater(truth["data_rows"]["surviving_rows"], 0.8 * len(deleted))
+        # Written over without --deep-truth, the old deep truth goes with the old database.
+        subprocess.run([sys.executable, GENERATOR, "--out", db, "--contacts", "20"], check=True,
+                       stdout=subprocess.DEVNULL)
+        self.assertFalse(os.path.exists(db + ".deep.json"))
+        self.assertFalse(os.path.exists(db + "-wal"))
 
 
 class SurvivalOnAHandBuiltFile(unittest.TestCase):

@@ -47,6 +47,9 @@ TRUTH = {
         # Two raw contacts of one contact, with the same name.
         person(105, "Anna Rossi", [phone("+39 333 1111111", 2, "+393331111111")]),
         person(106, "Anna Rossi", [phone("+39 333 2222222", 3, "+393332222222")], [("anna@x.example", 2)]),
+        # Only marked deleted=1: its rows are live, so nothing of it counts as surviving.
+        dict(person(107, "Hugo Petit", [phone("0611111111", 2, "+33611111111", survives=False)],
+                    name_survives=False), flagged=True),
     ],
     "earlier": [{"raw_contact_id": 200, "name": "Paul Martin", "emails": [],
                  "phones": [phone("0612000000", 2, "+33612000000")]}],
@@ -128,6 +131,8 @@ class Scoring(unittest.TestCase):
              changed(5, phones=[out_phone("0612000000", 2), out_phone("0699999999", 2)]), (100, 100, 83.33)),
             ("unreadable and malformed lines count wrong",
              PERFECT + ["{not json", '"a string"', json.dumps(deleted(101, ["a", "list"]))], (100, 100, 66.67)),
+            ("a flagged contact reported as deleted is right",
+             PERFECT + [deleted(107, "Hugo Petit", [("0611111111", 2)])], (100, 100, 100)),
             ("nothing recovered", [], (0, 0, None)),
         ]
         for title, objects, expected in cases:
@@ -149,7 +154,7 @@ class Scoring(unittest.TestCase):
                 self.assertEqual(score_deep.main([truth, output, "--floors", "95", "90", "99"], printed), code)
                 last = [l for l in printed.getvalue().splitlines() if l.startswith("score ")][-1]
                 score = json.loads(last[len("score "):])
-                self.assertEqual((score["contacts"], score["deleted"]), (4, 6))
+                self.assertEqual((score["contacts"], score["deleted"]), (4, 7))
                 if code:
                     self.assertIn("below floor: right 80.00 %", printed.getvalue())
                     self.assertIn("wrong: None 'Anna Rossi': number '+39 333 ", printed.getvalue())

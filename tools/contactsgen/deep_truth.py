@@ -10,6 +10,7 @@ import schema
 import survival as survival_module
 
 FORMAT = "contactsgen-deep-1"
+SUFFIX = ".deep.json"
 
 
 def _code(text):
@@ -17,7 +18,7 @@ def _code(text):
     return int(text) if text is not None and text.isdigit() else None
 
 
-def _phone(row, values, survival):
+def _phone(values, survival):
     number, ptype, label, normalized = values[:4]
     return {"number": number, "type": _code(ptype), "label": label, "normalized": normalized,
             "survives": survival.survives(number)}
@@ -42,10 +43,11 @@ def deleted_contact(raw, survival):
         "given": given,
         "family": family,
         "display_name_source": raw.source,
-        "phones": [_phone(row, row.values, survival) for row in raw.rows if row.mimetype == schema.PHONE],
+        "phones": [_phone(row.values, survival) for row in raw.rows if row.mimetype == schema.PHONE],
         "emails": [_email(row, survival) for row in raw.rows if row.mimetype == schema.EMAIL],
         "organization": {"company": company, "title": title} if org_row else None,
         "deleted_at": raw.deleted_at_ms,
+        "flagged": raw.fate == "flagged",
         "survives": {"name": survival.survives(raw.display_name), "given": survival.survives(given),
                      "family": survival.survives(family), "company": survival.survives(company),
                      "title": survival.survives(title)},
@@ -66,7 +68,7 @@ def earlier_values(book, removed_rows, edits_before, survival):
             continue
         olds = sorted(by_raw[raw.raw_contact_id], key=lambda item: item[0])
         out.append({"raw_contact_id": raw.raw_contact_id, "name": raw.display_name,
-                    "phones": [_phone(None, values, survival) for _, values in olds], "emails": []})
+                    "phones": [_phone(values, survival) for _, values in olds], "emails": []})
     return out
 
 
@@ -94,11 +96,12 @@ def write(db, book, removed_rows, edits_before):
     truth = {
         "format": FORMAT,
         "files": [os.path.basename(path) for path in survival.files],
-        "deleted": [deleted_contact(raw, survival) for raw in book if raw.fate == "deleted"],
+        # Flagged contacts too: the user deleted them, their rows wait for the sync adapter.
+        "deleted": [deleted_contact(raw, survival) for raw in book if raw.fate != "live"],
         "earlier": earlier_values(book, removed_rows, edits_before, survival),
         "data_rows": survival_module.data_row_survival(db, survival),
     }
-    with open(db + ".deep.json", "w", encoding="utf-8", newline="\n") as out:
+    with open(db + SUFFIX, "w", encoding="utf-8", newline="\n") as out:
         json.dump(truth, out, ensure_ascii=False, indent=1, sort_keys=True)
         out.write("\n")
     return truth

@@ -101,6 +101,9 @@ def generate(args):
     facts = truth.write(args.out, book, removed_rows, info)
     if args.deep_truth:
         deep_truth.write(args.out, book, removed_rows, edits_before)
+    elif os.path.exists(args.out + deep_truth.SUFFIX):
+        # A deep truth of an earlier database at this path would describe other bytes.
+        os.remove(args.out + deep_truth.SUFFIX)
     return facts
 
 
