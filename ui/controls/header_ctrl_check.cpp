@@ -32,6 +32,7 @@ bool CHeaderCtrlCheck::CreateCheckAllBox() {
     if (m_checkAll != nullptr || m_hWnd == nullptr) return m_checkAll != nullptr;
     m_checkAll = ::CreateWindowExW(0, L"BUTTON", nullptr, WS_CHILD | WS_VISIBLE | BS_CHECKBOX, 5, 7, 14, 14,
                                    m_hWnd, nullptr, fw::ModuleInstance(), nullptr);
+    if (m_checkAll != nullptr) m_checkAllFace.Attach(m_checkAll);
     return m_checkAll != nullptr;
 }
 
