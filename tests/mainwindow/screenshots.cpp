@@ -6,6 +6,7 @@
 // question over the results page) and updater.bmp there.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/uprovia/updater_window.h"
 #include "tests/mainwindow/main_window_driver.h"
 #include "tests/mainwindow/program_folder.h"
+#include "ui/controls/product_info.h"
 #include "ui/dialogs/msg_box.h"
 
 namespace {
@@ -47,7 +49,7 @@ Step Settle(DWORD ms) { return Pause(ms); }
 
 bool InResults(CMainDlg& d) { return d.m_page == 2 && d.m_hWorker == nullptr && Visible(d.m_btnRecover); }
 
-// The first live contact with a company and at least two lines on its card.
+// The first live contact with a number, a company and an e-mail address.
 int FullLiveRow(CMainDlg& d) {
   for (int row = 0; row < RowCount(d); ++row) {
     const cdv::ContactRecord* record = RowRecord(d, row);
@@ -57,8 +59,11 @@ int FullLiveRow(CMainDlg& d) {
   return -1;
 }
 
+// Scrolls the list so that `row` is near its top, then clicks it.
 void SelectRow(CMainDlg& d, int row) {
   if (row < 0) return;
+  const int below = std::min(row + 15, RowCount(d) - 1);
+  d.m_list->SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(below), FALSE);
   d.m_list->SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
   uitest::PumpMessages(50);
   RECT rc{};
@@ -99,9 +104,8 @@ int ResultsShots(const std::wstring& out) {
   bool results = false, card = false, about = false, box = false;
   RunMainWindow(
       dlg, {WaitFor("results", InResults),
-            Do("select a row", [](CMainDlg& d) { SelectRow(d, 2); }), Settle(500),
-            Do("save results", [&](CMainDlg& d) { results = Save(d.m_hWnd, out + L"results-page.bmp"); }),
             Do("select a full contact", [](CMainDlg& d) { SelectRow(d, FullLiveRow(d)); }), Settle(500),
+            Do("save results", [&](CMainDlg& d) { results = Save(d.m_hWnd, out + L"results-page.bmp"); }),
             Do("save card", [&](CMainDlg& d) { card = Save(d.m_contactCard->m_hWnd, out + L"card.bmp"); }),
             Do("about", [&](CMainDlg& d) {
               menuChoice = kAboutCommand;
@@ -148,6 +152,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   const std::wstring out = std::wstring(argv[1]) + L"\\";
   WindowProgram setup;
+  // The version the installed program reads at start-up.
+  SetProductVersion(L"1.0.0.1");
   const int failures = PageShots(out) + ResultsShots(out) + UpdaterShot(out);
   std::fprintf(stdout, "%d of %d pictures written\n", kPictures - failures, kPictures);
   return failures == 0 ? 0 : 1;
