@@ -2,9 +2,11 @@
 """wine-prefix-fonts.py FONTS_FOLDER: puts the fonts a Wine prefix needs to
 draw names in every script into its windows\\Fonts folder.
 
-- Wine's own Tahoma (tahoma.ttf, tahomabd.ttf) without its 12-pixel bitmap
-  strike, whose capital J is a plain bar ("|urgen"); at that size the
-  outlines, which have the hook, are drawn instead.
+- Wine's own Tahoma (tahoma.ttf, tahomabd.ttf) with the capital J of its
+  12-pixel bitmap strike mended: its hook lies three rows below the baseline,
+  one lower than the face's descent, so it is cut off and the J shows as a
+  bar ("|urgen"). One stem row less lifts the hook into the line, as in the
+  11-pixel strike; every width stays as it was.
 - Tahoma has no Greek, Chinese or symbol glyphs. Windows fills those in
   through the fonts linked to Tahoma (HKLM ... FontLink\\SystemLink), and
   Wine rewrites that list to Windows' own file and family names whenever a
@@ -23,16 +25,26 @@ LINKED = [
     ("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "MSYH.TTC", "Microsoft YaHei UI"),
     ("/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf", "SEGUISYM.TTF", "Segoe UI Symbol"),
 ]
-BROKEN_STRIKE_PPEM = 12
+BROKEN_J_PPEM = 12
 
 
-def without_strike(source, target, ppem):
+def mend_capital_j(source, target, ppem):
     font = TTFont(source)
     if "EBLC" in font and "EBDT" in font:
-        index, data = font["EBLC"], font["EBDT"]
-        keep = [i for i, strike in enumerate(index.strikes) if strike.bitmapSizeTable.ppemY != ppem]
-        index.strikes = [index.strikes[i] for i in keep]
-        data.strikeData = [data.strikeData[i] for i in keep]
+        for index, strike in enumerate(font["EBLC"].strikes):
+            if strike.bitmapSizeTable.ppemY != ppem:
+                continue
+            glyph = font["EBDT"].strikeData[index].get("J")
+            if glyph is None or glyph.metrics.height < 3:
+                continue
+            # Bit-aligned rows (EBDT image format 2), one bit a pixel.
+            width, height = glyph.metrics.width, glyph.metrics.height
+            bits = "".join(format(byte, "08b") for byte in glyph.imageData)[: width * height]
+            rows = [bits[r * width:(r + 1) * width] for r in range(height)]
+            bits = "".join(rows[: height - 2] + rows[height - 1:])
+            bits += "0" * (-len(bits) % 8)
+            glyph.imageData = bytes(int(bits[k:k + 8], 2) for k in range(0, len(bits), 8))
+            glyph.metrics.height = height - 1
     font.save(target)
 
 
@@ -53,7 +65,7 @@ def main(folder):
     for face in ("tahoma", "tahomabd"):
         source = os.path.join(WINE_FONTS, face + ".ttf")
         if os.path.exists(source):
-            without_strike(source, os.path.join(folder, face + ".ttf"), BROKEN_STRIKE_PPEM)
+            mend_capital_j(source, os.path.join(folder, face + ".ttf"), BROKEN_J_PPEM)
     for source, file_name, family in LINKED:
         if not os.path.exists(source):
             print("wine-prefix-fonts: %s is missing" % source, file=sys.stderr)

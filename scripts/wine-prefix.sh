@@ -1,7 +1,7 @@
 #!/bin/sh
 # Creates a Wine prefix ready for unattended tests, once; later calls return at once.
 prefix="$1"
-fonts_mark="$prefix/.cardivane-fonts-3"
+fonts_mark="$prefix/.cardivane-fonts-4"
 [ -f "$prefix/.cardivane-ready" ] && [ -f "$fonts_mark" ] && exit 0
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$prefix" || exit 1
