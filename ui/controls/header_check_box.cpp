@@ -2,6 +2,7 @@
 
 #include "ui/controls/list_row_layout.h"
 #include "ui/controls/listtree_skin.h"
+#include "ui/controls/self_paint.h"
 #include "ui/controls/skin.h"
 #include "ui/framework/gdi.h"
 
@@ -55,20 +56,8 @@ void CHeaderCheckBox::OnMouseMove(HWND hWnd) {
 }
 
 bool CHeaderCheckBox::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (HandleSelfPaint(*this, hWnd, msg, wParam, result)) return true;
     switch (msg) {
-    case WM_PAINT:
-        OnPaint();
-        result = 0;
-        return true;
-    case WM_PRINTCLIENT: {
-        RECT client = GetClientRect();
-        PaintContent(reinterpret_cast<HDC>(wParam), client);
-        result = 0;
-        return true;
-    }
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
     case WM_MOUSEMOVE:
         OnMouseMove(hWnd);
         return false;  // the system button tracks a press too
@@ -83,15 +72,6 @@ bool CHeaderCheckBox::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, L
         ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOERASE);
         return true;
     }
-}
-
-void CHeaderCheckBox::OnPaint() {
-    fw::PaintDC paint(m_hWnd);
-    RECT client = GetClientRect();
-    fw::OffscreenBuffer buffer(paint, client.right - client.left, client.bottom - client.top);
-    if (!buffer.valid()) return;
-    PaintContent(buffer.dc(), client);
-    buffer.CopyTo(paint, 0, 0);
 }
 
 void CHeaderCheckBox::PaintContent(HDC dc, const RECT& client) {

@@ -25,7 +25,6 @@ public:
     void PaintContent(HDC dc, const RECT& client);
 
 private:
-    void OnPaint();
     void OnMouseMove(HWND hWnd);
 
     fw::ImagePtr m_strip;

@@ -43,7 +43,6 @@ public:
     CHeaderCheckBox m_checkAllFace;
 
 private:
-    void OnPaint();
     void OnCheckAllClicked();
     bool OnReflectedNotify(const NMHDR* header, LRESULT& result);
 };
