@@ -138,7 +138,8 @@ TEST_F(ContactCardTest, NamesInEveryScriptShowWholeGlyphs) {
         EXPECT_EQ(drawn, expected) << name.script << "\n" << uitest::Describe(drawn) << "\n" << uitest::Describe(expected);
         EXPECT_FALSE(uitest::HasMissingGlyphBox(drawn, nameFont)) << name.script << "\n" << uitest::Describe(drawn);
     }
-    EXPECT_NE(uitest::RenderedInk(nameFont, L"J\u00fcrgen"), uitest::RenderedInk(nameFont, L"|\u00fcrgen"));
+    const uitest::Ink j = uitest::RenderedInk(nameFont, L"J");
+    EXPECT_GE(j.width, 2) << "a capital J drawn as a bar\n" << uitest::Describe(j);
 }
 
 TEST_F(ContactCardTest, LiveContactNamesLabelsAndOrganisation) {

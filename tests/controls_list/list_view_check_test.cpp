@@ -368,8 +368,8 @@ TEST_F(CheckListTest, NamesInEveryScriptShowWholeGlyphs) {
         EXPECT_EQ(drawn, expected) << name.script << "\n" << uitest::Describe(drawn) << "\n" << uitest::Describe(expected);
         EXPECT_FALSE(uitest::HasMissingGlyphBox(drawn, rowFont)) << name.script << "\n" << uitest::Describe(drawn);
     }
-    EXPECT_NE(uitest::RenderedInk(rowFont, L"J\u00fcrgen Fischer"), uitest::RenderedInk(rowFont, L"|\u00fcrgen Fischer"))
-        << "a capital J drawn as a bar";
+    const uitest::Ink j = uitest::RenderedInk(rowFont, L"J");
+    EXPECT_GE(j.width, 2) << "a capital J drawn as a bar\n" << uitest::Describe(j);
 }
 
 TEST_F(CheckListTest, ColumnClicksSortWithArrows) {
