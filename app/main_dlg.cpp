@@ -102,6 +102,14 @@ bool CMainDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
     case WM_DEVICECHANGE:
         result = TRUE;
         return true;
+    case WM_CTLCOLORSTATIC:
+        // The help link lies on the failure page's white; the link fills its
+        // rectangle with the brush answered here.
+        if (m_helpLink.m_hWnd != nullptr && reinterpret_cast<HWND>(lParam) == m_helpLink.m_hWnd) {
+            result = reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+            return true;
+        }
+        break;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:

@@ -4,7 +4,7 @@
 
 #include "app/app_icon.h"
 #include "app/web_links.h"
-#include "platform/tallowkit/tallowkit.h"
+#include "ui/controls/font_pool.h"
 #include "ui/controls/product_info.h"
 #include "ui/controls/skin.h"
 
@@ -69,10 +69,8 @@ void CMainDlg::LoadPagePictures() {
 
 void CMainDlg::CreateHelpLink() {
     m_helpLink.SubclassWindow(HelpLinkHost(m_hWnd));
-    // get_font's caller owns the font; the link keeps using it for its life,
-    // and a font handed in stays the caller's, so it lives with the process.
-    static HFONT linkFont = get_font(L"Arial", 16, 400);
-    m_helpLink.SetLinkFont(linkFont);
+    // The hints' face (pool key 0x100); the pool keeps the font for the process.
+    m_helpLink.SetLinkFont(TkFontPool::Instance().FontByKey(0x100));
     m_helpLink.SetLabel(L"Have Problems?");
     m_helpLink.SetHyperLink(cdv::web::kGuidePage);
     SIZE ideal{};

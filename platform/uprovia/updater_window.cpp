@@ -5,7 +5,8 @@
 
 #include "app/web_links.h"
 #include "platform/qzutility/qzutility.h"
-#include "platform/tallowkit/tallowkit.h"
+#include "ui/controls/font_pool.h"
+#include "ui/controls/skin.h"
 
 namespace uprovia {
 namespace {
@@ -14,11 +15,13 @@ namespace {
 // empty when the manifest could not be read), owned by the receiver.
 const UINT kMsgCheckDone = WM_APP + 1;
 
-constexpr int kBandHeight = 56;
-constexpr COLORREF kBandStart = RGB(24, 74, 140);
-constexpr COLORREF kBandEnd = RGB(46, 128, 204);
-constexpr COLORREF kBorder = RGB(150, 168, 190);
 constexpr int kLinkId = 100;
+// Bands of msgbox.png: the title band above y 32 and the footer from y 133;
+// the plain face without it copies them.
+constexpr int kBandHeight = 32;
+constexpr int kFooterTop = 133;
+constexpr COLORREF kPlainBand = RGB(20, 103, 166);
+constexpr int kTextLeft = 24;
 
 struct CheckJob {
     HWND window;
@@ -84,28 +87,53 @@ void CUpdaterWindow::StartCheck(const std::wstring& productId, const std::wstrin
 }
 
 void CUpdaterWindow::OnCreate() {
-    SetWindowRgn(::CreateRoundRectRgn(0, 0, kWidth + 1, kHeight + 1, 7, 7), false);
-    m_titleFont.reset(get_font(L"Tahoma", 20, 700));
-    m_textFont.reset(get_font(L"Tahoma", 14, 400));
-    m_linkFont.reset(get_font(L"Arial", 16, 400));
+    SetWindowRgn(::CreateRoundRectRgn(0, 0, kWidth + 1, kHeight + 1, 5, 5), false);
+    m_face = SkinImage(L"msgbox.png");
+    m_footerBrush.reset(::CreateSolidBrush(kFooterFace));
 
-    HWND link = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 24, 170, 300, 24, m_hWnd,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLinkId)), nullptr, nullptr);
+    HWND link = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, kTextLeft, 153, 200, 20,
+                                  m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLinkId)), nullptr, nullptr);
     if (m_link.SubclassWindow(link)) {
-        m_link.SetLinkFont(m_linkFont.get());
+        m_link.SetLinkFont(TkFontPool::Instance().FontByKey(0x100));
         m_link.SetLabel(L"Open the download page");
         m_link.SetHyperLink(cdv::web::kDownloadPage);
         SIZE ideal{};
         m_link.GetIdealSize(ideal);
         // Room for the last letter's overhang; the label is measured again at that size.
-        m_link.SetWindowPos(nullptr, 24, 170, ideal.cx + 8, ideal.cy + 2, SWP_NOZORDER | SWP_NOACTIVATE);
+        m_link.SetWindowPos(nullptr, kTextLeft, 153, ideal.cx + 4, ideal.cy + 2, SWP_NOZORDER | SWP_NOACTIVATE);
         m_link.SetLabel(L"Open the download page");
     }
-    m_close = ::CreateWindowExW(0, L"BUTTON", L"Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                kWidth - 104, kHeight - 44, 84, 26, m_hWnd,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCloseId)), nullptr, nullptr);
-    ::SendMessageW(m_close, WM_SETFONT, reinterpret_cast<WPARAM>(m_textFont.get()), FALSE);
-    ::SetFocus(m_close);
+    CreateButtons();
+}
+
+void CUpdaterWindow::CreateButtons() {
+    auto make = [&](int id, const wchar_t* text, DWORD style) {
+        return ::CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 0, 0, m_hWnd,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    };
+    // Places as on the about box: the close button in the title band's
+    // corner, OK in the footer's; a plain face when a strip is missing.
+    m_btnClose.SetupButton(make(kCloseCornerId, L"X", 0), SkinFilePath(L"close.png"), -8, 5, 4);
+    if (m_btnClose.m_hWnd != nullptr && m_btnClose.Width() == 0) m_btnClose.UsePlainFace(-8, 5, 20, 20);
+    m_btnOk.SetupButton(make(kCloseId, L"OK", BS_DEFPUSHBUTTON), SkinFilePath(L"ok.png"), -20, -15, 4);
+    if (m_btnOk.m_hWnd != nullptr && m_btnOk.Width() == 0) m_btnOk.UsePlainFace(-20, -15, 72, 24);
+    if (m_btnOk.m_hWnd != nullptr) ::SetFocus(m_btnOk.m_hWnd);
+}
+
+void CUpdaterWindow::PaintFace(HDC dc) {
+    if (fw::ImageWidth(m_face.get()) == 0) {
+        const RECT all{0, 0, kWidth, kHeight};
+        ::PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+        fw::GdiBrush band(::CreateSolidBrush(kPlainBand));
+        const RECT title{0, 0, kWidth, kBandHeight};
+        ::FillRect(dc, &title, band.get());
+        const RECT footer{1, kFooterTop, kWidth - 1, kHeight - 1};
+        ::FillRect(dc, &footer, m_footerBrush.get());
+        ::FrameRect(dc, &all, band.get());
+        return;
+    }
+    Gdiplus::Graphics graphics(dc);
+    graphics.DrawImage(m_face.get(), 0, 0, 0, 0, kWidth, kHeight, Gdiplus::UnitPixel);
 }
 
 void CUpdaterWindow::OnPaint() {
@@ -113,28 +141,35 @@ void CUpdaterWindow::OnPaint() {
     fw::OffscreenBuffer buffer(paint, kWidth, kHeight);
     if (!buffer.valid()) return;
     HDC dc = buffer.dc();
-    ::PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
-    const RECT band{0, 0, kWidth, kBandHeight};
-    gradient_fillrect(dc, &band, kBandStart, kBandEnd, 0);
-    {
-        fw::GdiBrush border(::CreateSolidBrush(kBorder));
-        const RECT all{0, 0, kWidth, kHeight};
-        ::FrameRect(dc, &all, border.get());
-    }
+    PaintFace(dc);
     ::SetBkMode(dc, TRANSPARENT);
+    TkFontPool& fonts = TkFontPool::Instance();
     {
-        fw::SelectionGuard font(dc, m_titleFont.get());
+        fw::SelectionGuard font(dc, fonts.FontByKey(0x200));
         ::SetTextColor(dc, RGB(255, 255, 255));
-        TextAt(dc, 24, 16, m_product + L" Update");
+        TextAt(dc, 40, 9, m_product + L" Update");
     }
-    fw::SelectionGuard font(dc, m_textFont.get());
-    ::SetTextColor(dc, RGB(30, 30, 30));
-    TextAt(dc, 24, 78, m_product);
-    TextAt(dc, 24, 100, m_version);
-    ::SetTextColor(dc, m_checkDone ? RGB(30, 30, 30) : RGB(110, 110, 110));
-    RECT status{24, 128, kWidth - 24, 158};
+    {
+        fw::SelectionGuard font(dc, fonts.FontByKey(0x104));
+        ::SetTextColor(dc, RGB(0, 0, 0));
+        TextAt(dc, kTextLeft, 46, m_product);
+    }
+    fw::SelectionGuard font(dc, fonts.FontByKey(0x100));
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    TextAt(dc, kTextLeft, 66, m_version);
+    ::SetTextColor(dc, m_checkDone ? RGB(0, 0, 0) : RGB(110, 110, 110));
+    RECT status{kTextLeft, 92, kWidth - kTextLeft, kFooterTop - 4};
     ::DrawTextW(dc, m_status.c_str(), static_cast<int>(m_status.size()), &status, DT_WORDBREAK | DT_END_ELLIPSIS);
     buffer.CopyTo(paint, 0, 0);
+
+    // The buttons draw over the face under them: hand them the pixels just
+    // put on screen.
+    for (CImgButton* button : {&m_btnClose, &m_btnOk}) {
+        if (button->m_hWnd == nullptr || !button->IsWindowVisible()) continue;
+        const RECT rc = button->GetRectInParent();
+        button->CaptureBackground(dc, rc.left, rc.top);
+        button->InvalidateRect(nullptr, false);
+    }
 }
 
 bool CUpdaterWindow::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -156,10 +191,11 @@ bool CUpdaterWindow::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
         if (result == HTCLIENT) result = HTCAPTION;
         return true;
     case WM_CTLCOLORSTATIC:
-        result = reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+        // The download link lies on the footer band.
+        result = reinterpret_cast<LRESULT>(m_footerBrush.get());
         return true;
     case WM_COMMAND:
-        if (LOWORD(wParam) == kCloseId || LOWORD(wParam) == IDCANCEL) {
+        if (LOWORD(wParam) == kCloseId || LOWORD(wParam) == kCloseCornerId) {
             DestroyWindow();
             result = 0;
             return true;

@@ -9,6 +9,7 @@
 
 #include "app/web_links.h"
 #include "platform/uprovia/updater_window.h"
+#include "ui/framework/gdiplus_support.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -21,7 +22,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     for (int i = 1; argv != nullptr && i < count; ++i) args.emplace_back(argv[i]);
     if (argv != nullptr) ::LocalFree(argv);
 
-    const int code = uprovia::RunUpdater(args, cdv::web::kUpdateManifest);
+    int code = 0;
+    {
+        // The skin images need GDI+ for as long as the window lives.
+        fw::GdiplusSession gdiplus;
+        code = uprovia::RunUpdater(args, cdv::web::kUpdateManifest);
+    }
     ::CoUninitialize();
     return code;
 }

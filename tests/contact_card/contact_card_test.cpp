@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/contacts/record_lists_fixture.h"
+#include "tests/ui/harness/glyph_check.h"
 #include "ui/controls/font_pool.h"
 #include "ui/framework/gdi.h"
 #include "tests/ui/harness/ui_harness.h"
@@ -115,6 +116,30 @@ TEST_F(ContactCardTest, CarvedLineGivesTheNameAndOneMobileLine) {
     Show(&Carved("no separator here"));
     EXPECT_TRUE(card.Name().empty());
     EXPECT_TRUE(card.Lines().empty());
+}
+
+// Names of every script the phones hold come out as whole glyphs on the
+// card: the ink in the name's place is that of the pool font's own drawing,
+// with no missing-glyph box, and a capital J is not drawn as a bar.
+TEST_F(ContactCardTest, NamesInEveryScriptShowWholeGlyphs) {
+    HFONT nameFont = TkFontPool::Instance().FontByKey(0x500);
+    int id = 300;
+    for (const uitest::ScriptName& name : uitest::kScriptNames) {
+        char narrow[256] = {};
+        ::WideCharToMultiByte(CP_ACP, 0, name.text, -1, narrow, sizeof(narrow), nullptr, nullptr);
+        Show(&records.Contact(id++, narrow));
+        uitest::Repaint(card);
+        const uitest::Capture cap = uitest::CaptureClient(card);
+        const int right = card.CanvasRect().right - 5;
+        // The name's line, y 20 to 38 right of the 62-pixel picture, with room
+        // for what reaches out of it (descenders, the hook of a J).
+        const uitest::Ink drawn = uitest::InkIn(cap, RECT{62 + 35 - 8, 14, right, 44}, cap.At(right - 2, 21));
+        const uitest::Ink expected = uitest::RenderedInk(nameFont, name.text, right - (62 + 35));
+        EXPECT_EQ(drawn, expected) << name.script << "\n" << uitest::Describe(drawn) << "\n" << uitest::Describe(expected);
+        EXPECT_FALSE(uitest::HasMissingGlyphBox(drawn, nameFont)) << name.script << "\n" << uitest::Describe(drawn);
+    }
+    const uitest::Ink j = uitest::RenderedInk(nameFont, L"J");
+    EXPECT_GE(j.width, 2) << "a capital J drawn as a bar\n" << uitest::Describe(j);
 }
 
 TEST_F(ContactCardTest, LiveContactNamesLabelsAndOrganisation) {

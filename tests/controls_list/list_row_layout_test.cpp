@@ -26,6 +26,14 @@ TEST(ListRowLayout, CheckFramesAndToggles) {
     }
 }
 
+TEST(ListRowLayout, HeaderCheckFramesShareTheRowsStrip) {
+    // checkbox.png: unticked, unticked hover, ticked, ticked hover.
+    EXPECT_EQ(HeaderCheckFrame(false, false), 0);
+    EXPECT_EQ(HeaderCheckFrame(false, true), 1);
+    EXPECT_EQ(HeaderCheckFrame(true, false), 2);
+    EXPECT_EQ(HeaderCheckFrame(true, true), 3);
+}
+
 TEST(ListRowLayout, FirstColumnMakesRoomForTheBoxAndTheMarker) {
     // 56 x 14 strip (14-pixel frames), 12-pixel marker, row 30 high, scrolled by 40.
     const fw::Rect label{-20, 100, 110, 130};

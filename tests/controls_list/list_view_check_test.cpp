@@ -12,7 +12,10 @@
 #include "tests/controls_list/control_host.h"
 #include "tests/controls_list/test_skin.h"
 #include "tests/controls_list/test_skin_suite.h"
+#include "tests/ui/harness/glyph_check.h"
 #include "tests/ui/harness/ui_harness.h"
+#include "ui/controls/font_pool.h"
+#include "ui/controls/list_row_layout.h"
 
 namespace {
 
@@ -308,6 +311,65 @@ TEST_F(CheckListTest, CheckAllBoxTicksEveryRowInOrderAndUnticksThemAgain) {
     list->DeleteAllItems();
     uitest::Click(box, 7, 7);
     EXPECT_TRUE(host->ticks.empty());
+}
+
+TEST_F(CheckListTest, CheckAllBoxIsDrawnFromTheRowsStrip) {
+    AddRecordRow(&records[0], L"a", L"", false);
+    HWND box = list->m_header.CheckAllBox();
+    ASSERT_NE(box, nullptr);
+    auto boxPixel = [&](int x, int y) {
+        uitest::PumpMessages(30);
+        return uitest::CaptureClient(list->m_header.m_hWnd).At(x, y);
+    };
+    uitest::Repaint(list->m_header.m_hWnd);
+    // The 14 x 14 box at (5, 7) in the header: every corner and the middle.
+    for (POINT p : {POINT{5, 7}, POINT{18, 7}, POINT{5, 20}, POINT{18, 20}, POINT{12, 14}}) {
+        EXPECT_TRUE(uitest::Near(boxPixel(p.x, p.y), uitest::kUntickedColour, 0)) << p.x << "," << p.y;
+    }
+    EXPECT_TRUE(uitest::Near(boxPixel(21, 14), uitest::kHeaderColour, 0)) << "the header's strip beside it";
+
+    // A tick set by the list shows without a forced repaint.
+    list->m_header.SetCheckAll(true);
+    EXPECT_TRUE(uitest::Near(boxPixel(12, 14), uitest::kTickedColour, 0)) << std::hex << boxPixel(12, 14);
+
+    // The pointer over the box shows the hover frame next to the state's own.
+    uitest::SetCursorAt(box, 7, 7);
+    uitest::MouseMove(box, 7, 7);
+    EXPECT_TRUE(list->m_header.m_checkAllFace.IsHot());
+    EXPECT_TRUE(uitest::Near(boxPixel(12, 14), uitest::kUnusedColour, 0)) << std::hex << boxPixel(12, 14);
+    ::SendMessageW(box, WM_MOUSELEAVE, 0, 0);
+    list->m_header.SetCheckAll(false);
+    EXPECT_TRUE(uitest::Near(boxPixel(12, 14), uitest::kUntickedColour, 0)) << std::hex << boxPixel(12, 14);
+}
+
+// Every script the phones hold comes out as whole glyphs in the rows: the
+// ink of each name cell is the pool font's own drawing of the name, with no
+// missing-glyph box, and the J of "J\u00fcrgen" is not a bar.
+TEST_F(CheckListTest, NamesInEveryScriptShowWholeGlyphs) {
+    HFONT rowFont = TkFontPool::Instance().FontByKey(0x100);
+    int row = 0;
+    for (const uitest::ScriptName& name : uitest::kScriptNames) {
+        AddRecordRow(&records[static_cast<size_t>(row)], name.text, L"", false);
+        ++row;
+    }
+    const Capture cap = Paint();
+    for (row = 0; row < list->GetItemCount(); ++row) {
+        const uitest::ScriptName& name = uitest::kScriptNames[row];
+        RECT cell{};
+        cell.top = 0;
+        cell.left = LVIR_LABEL;
+        list->SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+        // Right of the check box slot (5 + 14 + 10), inside the row's rules.
+        const RECT text{cell.left + 29, cell.top + 1, cell.right - 1, cell.bottom - 1};
+        const uint32_t background = cdv::RowBackground(row, false);
+        const uint32_t backgroundRgb = ((background & 0xFF) << 16) | (background & 0xFF00) | ((background >> 16) & 0xFF);
+        const uitest::Ink drawn = uitest::InkIn(cap, text, backgroundRgb);
+        const uitest::Ink expected = uitest::RenderedInk(rowFont, name.text);
+        EXPECT_EQ(drawn, expected) << name.script << "\n" << uitest::Describe(drawn) << "\n" << uitest::Describe(expected);
+        EXPECT_FALSE(uitest::HasMissingGlyphBox(drawn, rowFont)) << name.script << "\n" << uitest::Describe(drawn);
+    }
+    const uitest::Ink j = uitest::RenderedInk(rowFont, L"J");
+    EXPECT_GE(j.width, 2) << "a capital J drawn as a bar\n" << uitest::Describe(j);
 }
 
 TEST_F(CheckListTest, ColumnClicksSortWithArrows) {

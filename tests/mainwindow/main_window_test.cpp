@@ -13,6 +13,7 @@
 #include "tests/mainwindow/expected_load.h"
 #include "tests/mainwindow/main_window_driver.h"
 #include "tests/mainwindow/program_folder.h"
+#include "ui/controls/font_pool.h"
 #include "ui/controls/skin.h"
 
 namespace {
@@ -360,6 +361,8 @@ TEST_F(MainWindowTest, FailurePageAndRefresh) {
   CMainDlg dlg(SettingsFor(program));
   int headingPixels = 0;
   int hintPixels = 0;
+  int linkWhite = 0, linkGrey = 0, linkArea = 0;
+  bool linkFaceIsTheHints = false;
   bool refreshShowsLoading = false;
   const RunResult run = RunMainWindow(
       dlg, {
@@ -380,6 +383,17 @@ TEST_F(MainWindowTest, FailurePageAndRefresh) {
                     for (int y = 630; y < 646; ++y) {
                       for (int x = 120; x < 460; ++x) hintPixels += uitest::Near(c.At(x, y), uitest::Rgb(10, 0, 0), 40);
                     }
+                    // The help link: the page's white around its label, in the hints' face.
+                    const RECT link = d.m_helpLink.GetRectInParent();
+                    linkFaceIsTheHints = d.m_helpLink.GetLinkFont() == TkFontPool::Instance().FontByKey(0x100);
+                    for (int y = link.top; y < link.bottom; ++y) {
+                      for (int x = link.left; x < link.right; ++x) {
+                        const uint32_t px = c.At(x, y);
+                        linkWhite += px == uitest::Rgb(255, 255, 255) ? 1 : 0;
+                        linkGrey += (px != uitest::Rgb(255, 255, 255) && uitest::Near(px, uitest::Rgb(240, 240, 240), 16)) ? 1 : 0;
+                      }
+                    }
+                    linkArea = (link.right - link.left) * (link.bottom - link.top);
                   }),
                Do("the phone is there now", [&](CMainDlg&) { program.SetPullSource(TestDatabase(L"small")); }),
                ClickStep("refresh", &CMainDlg::m_btnRefresh),
@@ -394,6 +408,9 @@ TEST_F(MainWindowTest, FailurePageAndRefresh) {
   EXPECT_EQ(run.failedStep, "");
   EXPECT_GT(headingPixels, 30) << "the red heading of the hints";
   EXPECT_GT(hintPixels, 30) << "the third hint";
+  EXPECT_GT(linkWhite, linkArea / 2) << "the link lies on the page's white";
+  EXPECT_EQ(linkGrey, 0) << "no grey box behind the link";
+  EXPECT_TRUE(linkFaceIsTheHints);
   EXPECT_TRUE(refreshShowsLoading);
   EXPECT_EQ(program.RelayCommandLines().size(), 6u) << "Refresh repeats the whole acquisition";
 }

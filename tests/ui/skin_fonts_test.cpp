@@ -100,7 +100,7 @@ TEST(TkFontPool, OneFontPerKeyWithTheKeyedStyle) {
         EXPECT_STREQ(lf.lfFaceName, L"Tahoma") << std::hex << c.key;
         EXPECT_EQ(lf.lfHeight, c.height) << std::hex << c.key;
         EXPECT_EQ(lf.lfWeight, c.weight) << std::hex << c.key;
-        EXPECT_EQ(lf.lfCharSet, ANSI_CHARSET) << std::hex << c.key;
+        EXPECT_EQ(lf.lfCharSet, DEFAULT_CHARSET) << "no script shut out" << std::hex << c.key;
     }
     LOGFONTW l108 = FontOf(f108);
     LOGFONTW l100 = FontOf(f100);

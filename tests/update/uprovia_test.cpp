@@ -66,6 +66,61 @@ TEST(Uprovia, AnUnknownVersionAndAnUnreachableServer) {
   ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
+// The skinned face: rounded corners, msgbox.png behind the texts, our image
+// buttons for OK and close, and the link on the footer's own colour.
+TEST(Uprovia, WearsTheProductsSkin) {
+  uprovia::UpdaterRequest request{L"Cardivane", L"1.0.0.1", L"Marlowen Cardivane", L"#32770", kId};
+  uprovia::CUpdaterWindow window;
+  ASSERT_NE(window.Open(request, L"http://127.0.0.1:1/download/update/marlowen_update.txt"), nullptr);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return window.CheckDone(); }, 10000));
+
+  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(::GetWindowRgn(window.m_hWnd, region), ERROR);
+  EXPECT_FALSE(::PtInRegion(region, 0, 0)) << "the top-left corner is cut";
+  EXPECT_FALSE(::PtInRegion(region, uprovia::CUpdaterWindow::kWidth - 1, uprovia::CUpdaterWindow::kHeight - 1));
+  EXPECT_TRUE(::PtInRegion(region, 3, 3));
+  ::DeleteObject(region);
+
+  for (int id : {uprovia::CUpdaterWindow::kCloseId, uprovia::CUpdaterWindow::kCloseCornerId}) {
+    HWND button = ::GetDlgItem(window.m_hWnd, id);
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_EQ(::GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW) << id;
+  }
+  EXPECT_TRUE(window.OkButton().HasPicture());
+  EXPECT_TRUE(window.CloseButton().HasPicture());
+  // ok.png is 80 x 30 a frame, close.png 21 x 22, placed as on the about box.
+  RECT ok{};
+  ::GetWindowRect(window.OkButton().m_hWnd, &ok);
+  ::MapWindowPoints(HWND_DESKTOP, window.m_hWnd, reinterpret_cast<POINT*>(&ok), 2);
+  EXPECT_EQ(ok.right, uprovia::CUpdaterWindow::kWidth - 20);
+  EXPECT_EQ(ok.bottom, uprovia::CUpdaterWindow::kHeight - 15);
+  EXPECT_EQ(window.CloseButton().Width(), 21);
+
+  uitest::Repaint(window.m_hWnd);
+  const uitest::Capture face = uitest::CaptureClient(window.m_hWnd);
+  ASSERT_FALSE(face.Empty());
+  // msgbox.png's blue title band, white body and light footer.
+  const uint32_t band = face.At(300, 4);
+  EXPECT_GT(band & 0xFF, 0x80u) << std::hex << band;
+  EXPECT_LT((band >> 16) & 0xFF, 0x60u) << std::hex << band;
+  EXPECT_TRUE(uitest::Near(face.At(300, 40), uitest::Rgb(255, 255, 255), 0)) << std::hex << face.At(300, 40);
+  EXPECT_TRUE(uitest::Near(face.At(200, 140), uitest::Rgb(243, 246, 249), 0)) << std::hex << face.At(200, 140);
+  const RECT link = [&] {
+    RECT rc{};
+    ::GetWindowRect(window.DownloadLink().m_hWnd, &rc);
+    ::MapWindowPoints(HWND_DESKTOP, window.m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+  }();
+  EXPECT_TRUE(uitest::Near(face.At(link.right - 1, link.top), uitest::Rgb(243, 246, 249), 0))
+      << std::hex << face.At(link.right - 1, link.top);
+
+  // Escape's IDCANCEL is the close button's id: both close.
+  uitest::Click(window.CloseButton().m_hWnd, 10, 10);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return !window.IsWindow(); }, 2000));
+  MSG quit;
+  ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
 HWND FindUpdater(DWORD processId) {
   for (HWND h = ::FindWindowW(L"MarlowenUprovia", nullptr); h != nullptr;
        h = ::FindWindowExW(nullptr, h, L"MarlowenUprovia", nullptr)) {

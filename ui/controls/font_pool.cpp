@@ -14,7 +14,10 @@ TkFontPool::TkFontPool() : m_faceName(L"Tahoma"), m_baseHeight(-11), m_base{} {
     m_base.lfHeight = m_baseHeight;
     std::wcsncpy(m_base.lfFaceName, m_faceName.c_str(), LF_FACESIZE - 1);
     m_base.lfFaceName[LF_FACESIZE - 1] = L'\0';
-    m_base.lfCharSet = ANSI_CHARSET;
+    // Any character set: names come in every script, and a font asked for
+    // ANSI_CHARSET may be mapped to a face, or linked to fonts, that hold
+    // Western glyphs only. The face's own font links supply what it lacks.
+    m_base.lfCharSet = DEFAULT_CHARSET;
     // Key 0 is the base font exactly, with the stock font's own weight.
     if (HFONT base = ::CreateFontIndirectW(&m_base)) m_fonts[0] = base;
 }

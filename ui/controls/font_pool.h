@@ -1,5 +1,6 @@
 #pragma once
-// TkFontPool: the process's Tahoma fonts by 16-bit key (see font_key.h).
+// TkFontPool: the process's Tahoma fonts by 16-bit key (see font_key.h),
+// of any character set so that the system's font linking can fill in scripts.
 // Fonts are created once per key and belong to the pool: select them and
 // put the previous font back, never delete them. UI thread only.
 

@@ -7,6 +7,7 @@
 #include "ui/controls/listtree_skin.h"
 #include "ui/controls/skin.h"
 #include "ui/controls/reflected_default.h"
+#include "ui/controls/self_paint.h"
 #include "ui/framework/app_module.h"
 
 namespace {
@@ -32,6 +33,7 @@ bool CHeaderCtrlCheck::CreateCheckAllBox() {
     if (m_checkAll != nullptr || m_hWnd == nullptr) return m_checkAll != nullptr;
     m_checkAll = ::CreateWindowExW(0, L"BUTTON", nullptr, WS_CHILD | WS_VISIBLE | BS_CHECKBOX, 5, 7, 14, 14,
                                    m_hWnd, nullptr, fw::ModuleInstance(), nullptr);
+    if (m_checkAll != nullptr) m_checkAllFace.Attach(m_checkAll);
     return m_checkAll != nullptr;
 }
 
@@ -43,21 +45,9 @@ bool CHeaderCtrlCheck::IsCheckAllTicked() const {
     return m_checkAll != nullptr && ::SendMessageW(m_checkAll, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-bool CHeaderCtrlCheck::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool CHeaderCtrlCheck::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (HandleSelfPaint(*this, hWnd, msg, wParam, result)) return true;
     switch (msg) {
-    case WM_PAINT:
-        OnPaint();
-        result = 0;
-        return true;
-    case WM_PRINTCLIENT: {
-        RECT client = GetClientRect();
-        PaintContent(reinterpret_cast<HDC>(wParam), client);
-        result = 0;
-        return true;
-    }
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED && reinterpret_cast<HWND>(lParam) == m_checkAll && m_checkAll != nullptr) {
             OnCheckAllClicked();
@@ -106,15 +96,6 @@ void CHeaderCtrlCheck::OnCheckAllClicked() {
     const bool ticked = !IsCheckAllTicked();
     SetCheckAll(ticked);
     ::SendMessageW(GetParent(), kMsgCheckAllChanged, ticked ? 1 : 0, 0);
-}
-
-void CHeaderCtrlCheck::OnPaint() {
-    fw::PaintDC paint(m_hWnd);
-    RECT client = GetClientRect();
-    fw::OffscreenBuffer buffer(paint, client.right - client.left, client.bottom - client.top);
-    if (!buffer.valid()) return;
-    PaintContent(buffer.dc(), client);
-    buffer.CopyTo(paint, 0, 0);
 }
 
 void CHeaderCtrlCheck::PaintContent(HDC dc, const RECT& client) {

@@ -10,6 +10,7 @@
 #include "ui/framework/gdi.h"
 #include "ui/framework/gdiplus_support.h"
 #include "ui/framework/window_impl.h"
+#include "ui/controls/header_check_box.h"
 #include "ui/controls/tick_messages.h"
 
 class CHeaderCtrlCheck : public fw::CWindowImpl<CHeaderCtrlCheck, fw::CHeaderCtrl> {
@@ -21,7 +22,7 @@ public:
     // True when both arrow image objects exist (a missing file still gives one).
     bool LoadSortImages(const wchar_t* ascendingPath, const wchar_t* descendingPath);
 
-    // Creates the check-all box in the subclassed header.
+    // Creates the check-all box in the subclassed header, painted from the skin.
     bool CreateCheckAllBox();
     HWND CheckAllBox() const { return m_checkAll; }
     void SetCheckAll(bool ticked);
@@ -39,9 +40,9 @@ public:
     int m_sortColumn = -1;
     bool m_sortAscending = true;
     HWND m_checkAll = nullptr;
+    CHeaderCheckBox m_checkAllFace;
 
 private:
-    void OnPaint();
     void OnCheckAllClicked();
     bool OnReflectedNotify(const NMHDR* header, LRESULT& result);
 };

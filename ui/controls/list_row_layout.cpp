@@ -9,6 +9,8 @@ std::uint32_t RowBackground(int rowIndex, bool selected) {
 
 int ListCheckFrame(int stateIndex) { return stateIndex == kRowUnticked ? 0 : 2; }
 
+int HeaderCheckFrame(bool ticked, bool hot) { return (ticked ? 2 : 0) + (hot ? 1 : 0); }
+
 int ToggledRowState(int stateIndex) { return stateIndex == kRowUnticked ? kRowTicked : kRowUnticked; }
 
 ListCellLayout LayoutListCell(int column, const fw::Rect& label, int offset, int checkStripWidth,

@@ -38,6 +38,10 @@ std::uint32_t RowBackground(int rowIndex, bool selected);
 // (an item without a check state shows ticked).
 int ListCheckFrame(int stateIndex);
 
+// The strip frame of the header's check-all box: the rows' unticked or
+// ticked frame, or the hover frame beside it while the pointer is over it.
+int HeaderCheckFrame(bool ticked, bool hot);
+
 // State image index after a click on the box: unticked becomes ticked,
 // anything else unticked.
 int ToggledRowState(int stateIndex);

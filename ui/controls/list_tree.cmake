@@ -9,6 +9,7 @@ target_link_libraries(cardivane_listtree_layout PUBLIC cardivane::ui_geometry)
 
 if(CARDIVANE_WINDOWS)
   add_library(cardivane_listtree STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/header_check_box.cpp
     ${CMAKE_CURRENT_LIST_DIR}/header_ctrl_check.cpp
     ${CMAKE_CURRENT_LIST_DIR}/list_view_check.cpp
     ${CMAKE_CURRENT_LIST_DIR}/listtree_skin.cpp

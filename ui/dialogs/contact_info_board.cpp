@@ -136,7 +136,9 @@ void CContactInfoBoard::DrawContent(HDC dc, int dy) {
     {
         fw::SelectionGuard font(dc, fonts.FontByKey(kNameFont));
         ::SetTextColor(dc, kNameColor);
-        ::DrawTextW(dc, Wide(m_name), Length(m_name), &nameRect, DT_END_ELLIPSIS | DT_NOPREFIX);
+        // Unclipped: the 16-pixel face's descenders reach below the line and
+        // the hook of a leading J left of it; the ellipsis still keeps the width.
+        ::DrawTextW(dc, Wide(m_name), Length(m_name), &nameRect, DT_END_ELLIPSIS | DT_NOPREFIX | DT_NOCLIP);
     }
     {
         fw::SelectionGuard font(dc, fonts.FontByKey(kOrganizationFont));
