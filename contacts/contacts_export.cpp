@@ -30,6 +30,16 @@ const char16_t* LabelOf(RowKind kind, const DataRecord& row) {
   return nullptr;
 }
 
+// The live contacts' line format, also used for whole deleted contacts.
+std::u16string ContactLine(const std::u16string& name, std::u16string_view label, const std::u16string& value) {
+  std::u16string line = name;
+  line += u'(';
+  line += label;
+  line += u") : ";
+  line += value;
+  return line;
+}
+
 ExportResult Failed(std::u16string filePath) {
   return {-2, ExportStatus::WriteFailed, std::move(filePath)};
 }
@@ -41,7 +51,8 @@ int CountTickedForRecover(const LoadedContacts& loaded) {
 }
 
 ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded, WorkerControl& control) {
-  const int ticked = CountTicked(loaded, true);
+  const std::vector<ExportedContact>* whole = request.deletedContacts;
+  const int ticked = whole ? CountTicked(loaded, false) + static_cast<int>(whole->size()) : CountTicked(loaded, true);
   if (ticked == 0) return {0, ExportStatus::NothingTicked, {}};
 
   const std::u16string folder =
@@ -71,7 +82,7 @@ ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded
       const DataRecord& row = *entry.second;
       const char16_t* label = LabelOf(kinds.KindOf(row), row);
       if (label == nullptr) continue;
-      if (!file.AppendLine(name + u"(" + label + u") : " + Widen(row.data1))) {
+      if (!file.AppendLine(ContactLine(name, label, Widen(row.data1)))) {
         status = ExportStatus::WriteFailed;
         return false;
       }
@@ -82,8 +93,19 @@ ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded
   if (status == ExportStatus::Stopped) return {-1, status, file.Path()};
   if (status == ExportStatus::WriteFailed) return Failed(file.Path());
 
-  if (!loaded.carvedText.empty()) {
-    if (!file.AppendLine(std::u16string(66, u'-')) || !file.AppendLine(u"Deleted:")) return Failed(file.Path());
+  const bool hasDeletedSection = whole ? !whole->empty() : !loaded.carvedText.empty();
+  if (hasDeletedSection && (!file.AppendLine(std::u16string(66, u'-')) || !file.AppendLine(u"Deleted:"))) {
+    return Failed(file.Path());
+  }
+  if (whole) {
+    for (const ExportedContact& contact : *whole) {
+      const std::u16string name = contact.name.empty() ? namer.Numbered() : contact.name;
+      for (const ExportedContact::Line& line : contact.lines) {
+        if (!file.AppendLine(ContactLine(name, line.label, line.value))) return Failed(file.Path());
+      }
+      advance();
+    }
+  } else if (hasDeletedSection) {
     bool failed = false;
     loaded.carved.ForEach([&](ContactRecord& c) {
       if (failed || !IsTicked(c)) return;
