@@ -76,15 +76,6 @@ void AddRow(ExportContact& contact, const DataRecord& row, const char* mimeType)
 
 }  // namespace
 
-const std::string& ShownName(const ExportContact& contact) {
-  static const std::string kNone;
-  if (!contact.name.empty()) return contact.name;
-  if (contact.company) return *contact.company;
-  if (!contact.phones.empty()) return contact.phones.front().number;
-  if (!contact.emails.empty()) return contact.emails.front().address;
-  return kNone;
-}
-
 std::vector<ExportContact> CollectLiveContacts(const LoadedContacts& loaded) {
   const MimeTypeNames mimeTypes(loaded.lists.mimeTypes);
   const ContactDataIndex data(loaded.lists.data);
