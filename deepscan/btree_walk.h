@@ -1,0 +1,49 @@
+#pragma once
+// Walks of the current state: the b-trees named in sqlite_master (their leaf
+// cells, overflow chains followed) and the freelist. Every walk keeps a
+// visited set, so a damaged file that links pages in a loop ends the walk.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "deepscan/page_images.h"
+
+namespace cdv::deep {
+
+// What owns each page of the current state.
+enum : int32_t {
+  kPageUnowned = -1,
+  kPageOtherTree = -2,  // a b-tree or overflow page of a table the scan does not read
+  kPageFreelist = -3,   // a freelist trunk or leaf page
+};
+
+// Offset of the b-tree page header: page 1 begins with the 100-byte file header.
+inline uint32_t BtreeHeaderOffset(uint32_t pageNo) { return pageNo == 1 ? 100 : 0; }
+
+class TreeWalker {
+ public:
+  explicit TreeWalker(const PageImages& images);
+
+  // Each leaf cell of the tree rooted at `root`: its rowid (0 on index
+  // pages) and its whole payload. Pages reached are marked `tag` in owners();
+  // a page already marked is not entered again.
+  using CellVisitor = std::function<void(int64_t rowid, const uint8_t* payload, uint32_t size)>;
+  void walk(uint32_t root, int32_t tag, const CellVisitor& visit);
+  // Marks the freelist's trunk and leaf pages.
+  void markFreelist();
+
+  const std::vector<int32_t>& owners() const { return owners_; }
+  uint32_t usableSize() const { return usable_; }
+
+ private:
+  bool payload(const uint8_t* page, uint32_t cellAt, bool index, int64_t& rowid, const uint8_t*& data,
+               uint32_t& size);
+
+  const PageImages& images_;
+  uint32_t usable_;
+  std::vector<int32_t> owners_;
+  std::vector<uint8_t> assembled_;
+};
+
+}  // namespace cdv::deep

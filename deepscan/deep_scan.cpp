@@ -1,0 +1,138 @@
+#include "deepscan/deep_scan.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+#include "deepscan/btree_walk.h"
+#include "deepscan/free_space_scan.h"
+#include "deepscan/page_images.h"
+#include "deepscan/pieces.h"
+#include "deepscan/rebuild.h"
+#include "deepscan/schema.h"
+#include "recovery/file_probe.h"
+
+namespace cdv::deep {
+namespace {
+
+enum class ReadResult { kRead, kMissing, kUnreadable };
+
+ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (!IsExistingFile(path)) return ReadResult::kMissing;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ReadResult::kUnreadable;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return ReadResult::kUnreadable;
+  in.seekg(0);
+  bytes.resize(static_cast<size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return ReadResult::kUnreadable;
+  return ReadResult::kRead;
+}
+
+const char* OriginPlace(ImageOrigin origin) {
+  switch (origin) {
+    case ImageOrigin::kMain: return "main";
+    case ImageOrigin::kJournal: return "journal";
+    default: return "wal";
+  }
+}
+
+const char* RegionPlace(Region region) {
+  switch (region) {
+    case Region::kFreeblock: return "freeblock";
+    case Region::kGap: return "gap";
+    default: return "freelist";
+  }
+}
+
+}  // namespace
+
+DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOptions& options) {
+  const auto started = std::chrono::steady_clock::now();
+  DeepScanResult result;
+  PageImages images;
+  const ReadResult read = ReadWholeFile(databasePath, images.mainBytes);
+  if (read != ReadResult::kRead) {
+    result.status = DeepScanStatus::kUnreadable;
+    return result;
+  }
+  if (!HasSqliteHeader(images.mainBytes)) {
+    result.status = DeepScanStatus::kNotADatabase;
+    return result;
+  }
+  // Companions are optional: one that is missing or unreadable adds nothing.
+  ReadWholeFile(databasePath + "-wal", images.walBytes);
+  ReadWholeFile(databasePath + "-journal", images.journalBytes);
+  if (!BuildPageImages(images)) {
+    result.status = DeepScanStatus::kNotADatabase;
+    return result;
+  }
+
+  TreeWalker walker(images);
+  Schema schema = ReadSchema(walker);
+  Pieces pieces;
+  LiveState live;
+  ReadLiveRows(images, walker, schema, pieces, live);
+  walker.markFreelist();
+
+  const ScanShapes shapes = schema.scanShapes();
+  const std::vector<int32_t>& owners = walker.owners();
+  auto collect = [&](const std::string& place) {
+    return [&, place](const Recognised& r) {
+      const std::string source = schema.shapes[r.shape].name + ":" + place;
+      if (AddPiece(schema, r, source, pieces)) ++result.summary.piecesBySource[source];
+    };
+  };
+  auto progress = [&](size_t done) {
+    return !options.progress || options.progress(static_cast<double>(done) / static_cast<double>(images.images.size()));
+  };
+
+  // The current state: free space of the tables' own pages, and freelist pages.
+  std::vector<size_t> one(1);
+  for (uint32_t p = 1; p <= images.pageCount(); ++p) {
+    if ((p & 1023) == 0 && !progress(p / 2)) {
+      result.status = DeepScanStatus::kStopped;
+      return result;
+    }
+    const uint8_t* page = images.page(p);
+    if (!page) continue;
+    const int32_t owner = owners[p];
+    if (owner == kPageFreelist) {
+      ScanPageImage(page, images.pageSize, p, true, shapes, collect(RegionPlace(Region::kRaw)));
+    } else if (owner >= 0) {
+      ScanShapes own = shapes;
+      own.tables.clear();
+      own.indexes.clear();
+      (schema.shapes[owner].isIndex ? own.indexes : own.tables).push_back(static_cast<size_t>(owner));
+      ScanPageImage(page, images.pageSize, p, false, own, [&](const Recognised& r) {
+        const std::string source = schema.shapes[r.shape].name + ":" + RegionPlace(r.region);
+        if (AddPiece(schema, r, source, pieces)) ++result.summary.piecesBySource[source];
+      });
+    }
+  }
+  // Every other image is an older version of a page: its cells as well.
+  size_t done = 0;
+  for (const PageImage& image : images.images) {
+    if ((++done & 1023) == 0 && !progress(done)) {
+      result.status = DeepScanStatus::kStopped;
+      return result;
+    }
+    if (images.isCurrent(image)) continue;
+    const uint32_t h = BtreeHeaderOffset(image.pageNo);
+    const uint8_t kind = image.data[h];
+    if (kind != 13 && kind != 10) continue;  // only leaf pages hold rows
+    ScanPageImage(image.data, images.pageSize, image.pageNo, true, shapes, collect(OriginPlace(image.origin)));
+  }
+
+  result.contacts = Rebuild(pieces, live);
+  result.summary.pagesRead = static_cast<int64_t>(images.images.size());
+  result.summary.walFrames = images.walFrames;
+  result.summary.journalPages = images.journalPages;
+  result.summary.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return result;
+}
+
+}  // namespace cdv::deep

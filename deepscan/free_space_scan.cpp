@@ -1,0 +1,148 @@
+#include "deepscan/free_space_scan.h"
+
+#include "deepscan/btree_walk.h"
+#include "recovery/btree_page.h"
+
+namespace cdv::deep {
+namespace {
+
+constexpr uint8_t kLeafIndexPage = 10;
+class PageScanner {
+ public:
+  PageScanner(const uint8_t* page, uint32_t pageSize, const ScanShapes& shapes, const std::vector<size_t>& tryShapes,
+              const RecordSink& sink)
+      : page_(page), pageSize_(pageSize), shapes_(shapes), try_(tryShapes), sink_(sink) {}
+
+  void cells(uint32_t header) {
+    const uint32_t count = Get16(page_ + header + 3);
+    for (uint32_t i = 0; i < count && header + kLeafHeaderSize + 2 * i + 2 <= pageSize_; ++i) {
+      const uint32_t at = Get16(page_ + header + kLeafHeaderSize + 2 * i);
+      if (at >= pageSize_) continue;
+      for (size_t s : try_) {
+        int64_t rowid;
+        if (MatchCell(page_, at, pageSize_, (*shapes_.shapes)[s], rowid, record_)) {
+          emit(s, rowid, Region::kCell);
+          break;
+        }
+      }
+    }
+  }
+
+  // Free bytes: cells one after another. A freed cell's first four bytes
+  // hold a freeblock header (its own, or one of a block it was merged into),
+  // so a cell is looked for at each position three ways: intact, as a record
+  // behind an overwritten prefix of four bytes or more, and, where a cell
+  // should begin (the region's start, the end of the record before), as a
+  // record whose header lost its first bytes.
+  void raw(uint32_t begin, uint32_t end, Region region) {
+    uint32_t at = begin;
+    bool cellStart = region == Region::kFreeblock;
+    while (at < end) {
+      if (cellStart && matchShortPrefix(at, end, region)) continue;
+      cellStart = false;
+      bool found = false;
+      for (size_t s : try_) {
+        if (shapes_.cellsOnly[s]) continue;
+        const TableShape& shape = (*shapes_.shapes)[s];
+        int64_t rowid;
+        if (MatchCell(page_, at, end, shape, rowid, record_)) {
+          emit(s, rowid, region);
+        } else if (MatchRecord(page_, at, 0, end, shape, record_)) {
+          emit(s, std::nullopt, region);
+        } else {
+          continue;
+        }
+        at = record_.end;
+        found = true;
+        cellStart = true;
+        break;
+      }
+      if (!found) ++at;
+    }
+  }
+
+ private:
+  // A cell at `at` whose prefix (payload length, rowid) was shorter than the
+  // freeblock header: the header-length byte and the first serial types are
+  // gone. Only columns that are NULL in live rows can stand in for the lost
+  // types. Moves `at` past the record when one is found.
+  bool matchShortPrefix(uint32_t& at, uint32_t end, Region region) {
+    for (size_t s : try_) {
+      if (shapes_.cellsOnly[s]) continue;
+      const TableShape& shape = (*shapes_.shapes)[s];
+      const uint32_t shortest = shape.isIndex ? 1 : 2;
+      for (uint32_t prefix = kFreeblockHeaderSize - 1; prefix >= shortest; --prefix) {
+        const uint32_t lost = kFreeblockHeaderSize - prefix;
+        if (!LostColumnsAreNull(shape, lost)) continue;
+        if (at + prefix >= end) continue;
+        if (MatchRecord(page_, at + prefix, lost, end, shape, record_)) {
+          emit(s, std::nullopt, region);
+          at = record_.end;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  static bool LostColumnsAreNull(const TableShape& shape, uint32_t lost) {
+    for (uint32_t c = 0; c + 1 < lost; ++c)
+      if (c >= shape.usualType.size() || shape.usualType[c] != 0) return false;
+    return true;
+  }
+
+  void emit(size_t shape, std::optional<int64_t> rowid, Region region) {
+    Recognised r;
+    r.shape = shape;
+    r.record = &record_;
+    r.region = region;
+    const TableShape& s = (*shapes_.shapes)[shape];
+    if (s.isIndex) {
+      // An index entry ends with the table's rowid.
+      const Value& last = record_.values.back();
+      if (record_.values.size() == s.columns.size() && last.kind == Value::kInt) r.rowid = last.integer;
+    } else {
+      r.rowid = rowid;
+    }
+    sink_(r);
+  }
+
+  const uint8_t* page_;
+  uint32_t pageSize_;
+  const ScanShapes& shapes_;
+  const std::vector<size_t>& try_;
+  const RecordSink& sink_;
+  MatchedRecord record_;
+};
+
+}  // namespace
+
+void ScanPageImage(const uint8_t* page, uint32_t pageSize, uint32_t pageNo, bool withCells, const ScanShapes& shapes,
+                   const RecordSink& sink) {
+  const uint32_t h = BtreeHeaderOffset(pageNo);
+  if (h + kLeafHeaderSize > pageSize) return;
+  const uint8_t kind = page[h];
+  if (kind != kLeafTablePage && kind != kLeafIndexPage) {
+    PageScanner scanner(page, pageSize, shapes, shapes.tables, sink);
+    scanner.raw(h, pageSize, Region::kRaw);
+    return;
+  }
+  PageScanner scanner(page, pageSize, shapes, kind == kLeafTablePage ? shapes.tables : shapes.indexes, sink);
+  if (withCells) scanner.cells(h);
+  // The b-tree helpers read the header at the page's start.
+  std::vector<uint32_t> chain;
+  if (h == 0) {
+    FreeblockChain(page, pageSize, chain);
+    for (uint32_t at : chain) {
+      // Freeblock header: next freeblock's offset, this block's size.
+      uint32_t end = at + Get16(page + at + 2);
+      if (end < at + kFreeblockHeaderSize) continue;
+      if (end > pageSize) end = pageSize;
+      scanner.raw(at, end, Region::kFreeblock);
+    }
+    const PageRange gap = LeafGap(page, pageSize);
+    scanner.raw(gap.begin, gap.end, Region::kGap);
+  }
+}
+
+}  // namespace cdv::deep

@@ -1,0 +1,70 @@
+#include <cstring>
+
+#include "deepscan/page_images.h"
+#include "recovery/btree_page.h"
+
+namespace cdv::deep {
+namespace {
+
+constexpr uint8_t kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+constexpr uint32_t kJournalHeaderFields = 28;  // magic, record count, nonce, initial size, sector size, page size
+constexpr uint32_t kMinSectorSize = 512;       // SQLite pads the header to at least this
+constexpr uint32_t kMaxSectorSize = 65536;     // and at most this (MAX_SECTOR_SIZE)
+constexpr uint32_t kSqliteHeaderSize = 100;    // page 1 begins with the file header
+
+bool LooksLikeBtreePage(uint32_t pageNo, const uint8_t* page) {
+  const uint8_t kind = page[pageNo == 1 ? kSqliteHeaderSize : 0];
+  return kind == 2 || kind == 5 || kind == 10 || kind == 13;
+}
+
+// Records from `offset` on while their page numbers are plausible, at most
+// `limit` of them. Returns how many looked like b-tree pages.
+size_t ReadRecords(const std::vector<uint8_t>& journal, uint64_t offset, uint32_t pageSize, uint32_t maxPage,
+                   uint64_t limit, std::vector<PageImage>* out) {
+  const uint64_t recordSize = uint64_t{pageSize} + 8;
+  size_t btreePages = 0;
+  for (uint64_t n = 0; n < limit && offset + recordSize <= journal.size(); ++n, offset += recordSize) {
+    const uint32_t pageNo = Get32(journal.data() + offset);
+    if (pageNo == 0 || pageNo > maxPage) break;
+    const uint8_t* page = journal.data() + offset + 4;
+    if (LooksLikeBtreePage(pageNo, page)) ++btreePages;
+    if (out) out->push_back({pageNo, page, ImageOrigin::kJournal});
+  }
+  return btreePages;
+}
+
+}  // namespace
+
+std::vector<PageImage> ReadJournalPages(const std::vector<uint8_t>& journal, uint32_t pageSize, uint32_t maxPage) {
+  std::vector<PageImage> pages;
+  if (journal.size() < kJournalHeaderFields || pageSize == 0) return pages;
+  const uint8_t* h = journal.data();
+  if (std::memcmp(h, kJournalMagic, sizeof kJournalMagic) == 0) {
+    const uint32_t records = Get32(h + 8);
+    const uint32_t sector = Get32(h + 20);
+    const bool sectorOk = sector >= kMinSectorSize && sector <= kMaxSectorSize && (sector & (sector - 1)) == 0;
+    if (!sectorOk || Get32(h + 24) != pageSize) return pages;
+    // 0xFFFFFFFF (and 0 in a journal still being written) mean "to the end".
+    const uint64_t limit = records == 0 || records == 0xFFFFFFFFu ? UINT64_MAX : records;
+    ReadRecords(journal, sector, pageSize, maxPage, limit, &pages);
+    return pages;
+  }
+  // PERSIST mode ends a transaction by zeroing the header's fields; the
+  // sector size went with them, so try each and keep the one whose records
+  // look most like b-tree pages.
+  for (uint32_t i = 0; i < kJournalHeaderFields; ++i)
+    if (h[i] != 0) return pages;
+  uint32_t best = 0;
+  size_t bestCount = 0;
+  for (uint32_t sector = kMinSectorSize; sector <= kMaxSectorSize; sector *= 2) {
+    const size_t count = ReadRecords(journal, sector, pageSize, maxPage, UINT64_MAX, nullptr);
+    if (count > bestCount) {
+      bestCount = count;
+      best = sector;
+    }
+  }
+  if (best != 0) ReadRecords(journal, best, pageSize, maxPage, UINT64_MAX, &pages);
+  return pages;
+}
+
+}  // namespace cdv::deep

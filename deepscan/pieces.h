@@ -1,0 +1,79 @@
+#pragma once
+// The pieces the scan finds, one kind per table or index that names a deleted
+// contact, and what the current state says is live. Plain values: the rebuild
+// is a pure function of them.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace cdv::deep {
+
+enum class Mime { kOther, kName, kPhone, kEmail, kOrganization };
+
+// A row of `data`: it carries its raw_contact_id; its own _id only when the
+// cell prefix survived.
+struct DataPiece {
+  std::optional<int64_t> dataId;
+  int64_t rawContactId = 0;
+  Mime mime = Mime::kOther;
+  std::optional<std::string> data1, data2, data3, data4;
+  std::string source;  // "data:freeblock"
+};
+
+// A row of `raw_contacts` whose _id survived.
+struct RawContactPiece {
+  int64_t rawContactId = 0;
+  std::optional<std::string> displayName;
+  std::optional<int64_t> contactId;
+  std::string source;
+};
+
+// data _id -> raw_contact_id: phone_lookup, name_lookup, data_raw_contact_id.
+struct LinkPiece {
+  int64_t dataId = 0;
+  int64_t rawContactId = 0;
+  std::string source;
+};
+
+// An entry of data_mimetype_data1_index: (mimetype, data1, data _id).
+struct IndexValuePiece {
+  int64_t dataId = 0;
+  Mime mime = Mime::kOther;
+  std::string data1;
+  std::string source;
+};
+
+// contacts._id -> name_raw_contact_id, and deleted_contacts rows.
+struct ContactRowPiece {
+  int64_t contactId = 0;
+  int64_t nameRawContactId = 0;
+  std::string source;
+};
+struct DeletionPiece {
+  int64_t contactId = 0;
+  int64_t deletedAtMs = 0;
+};
+
+struct Pieces {
+  std::vector<DataPiece> data;
+  std::vector<RawContactPiece> rawContacts;
+  std::vector<LinkPiece> links;
+  std::vector<IndexValuePiece> indexValues;
+  std::vector<ContactRowPiece> contactRows;
+  std::vector<DeletionPiece> deletions;
+};
+
+// A raw contact of the current state and its current values.
+struct LiveContact {
+  std::string name;
+  std::set<std::string> phones, emails;
+};
+struct LiveState {
+  std::map<int64_t, LiveContact> contacts;  // by raw_contact_id
+  std::map<int64_t, int64_t> dataOwner;     // live data _id -> raw_contact_id
+};
+
+}  // namespace cdv::deep

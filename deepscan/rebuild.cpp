@@ -1,0 +1,205 @@
+#include "deepscan/rebuild.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "contacts/type_labels.h"
+#include "platform/codepage/codepage.h"
+
+namespace cdv::deep {
+namespace {
+
+// One raw contact's pieces, by value kind.
+struct Group {
+  std::vector<const DataPiece*> rows;
+  std::vector<DataPiece> linkedRows;  // index entries tied in through their data _id
+  std::set<std::string> sources;
+};
+
+std::optional<int> TypeCode(const std::optional<std::string>& data2) {
+  if (!data2 || data2->empty()) return std::nullopt;
+  return ReadTypeCode(data2->c_str());
+}
+
+std::string Label(Mime mime, std::optional<int> type, const std::optional<std::string>& custom) {
+  if (!type) return std::string();
+  if (*type == 0) return custom && IsCleanText(*custom) ? *custom : std::string();
+  return Utf16ToUtf8(mime == Mime::kPhone ? PhoneTypeLabel(*type) : EmailTypeLabel(*type));
+}
+
+bool Clean(const std::optional<std::string>& v) { return v && !v->empty() && IsCleanText(*v); }
+
+template <typename Entry>
+Entry* FindValue(std::vector<Entry>& list, const std::string& value, std::string Entry::*field) {
+  for (Entry& e : list)
+    if (e.*field == value) return &e;
+  return nullptr;
+}
+
+// Phones and e-mails of `rows`, each value once; a later row fills in a type
+// an earlier copy of the same value lacked.
+void AddValues(const std::vector<const DataPiece*>& rows, RebuiltContact& c, const LiveContact* live) {
+  for (const DataPiece* row : rows) {
+    if (!Clean(row->data1)) continue;
+    const std::string& value = *row->data1;
+    const std::optional<int> type = TypeCode(row->data2);
+    if (row->mime == Mime::kPhone) {
+      if (live && live->phones.count(value)) continue;
+      RebuiltPhone* have = FindValue(c.phones, value, &RebuiltPhone::number);
+      if (!have) {
+        c.phones.push_back({value, type, Label(Mime::kPhone, type, row->data3)});
+      } else if (!have->type && type) {
+        have->type = type;
+        have->label = Label(Mime::kPhone, type, row->data3);
+      }
+    } else if (row->mime == Mime::kEmail) {
+      if (live && live->emails.count(value)) continue;
+      RebuiltEmail* have = FindValue(c.emails, value, &RebuiltEmail::address);
+      if (!have) {
+        c.emails.push_back({value, type, Label(Mime::kEmail, type, row->data3)});
+      } else if (!have->type && type) {
+        have->type = type;
+        have->label = Label(Mime::kEmail, type, row->data3);
+      }
+    }
+  }
+}
+
+void AddName(const std::vector<const DataPiece*>& rows, const std::vector<const RawContactPiece*>& raw,
+             RebuiltContact& c) {
+  // The structured-name row with the most parts; its display name, given
+  // and family name.
+  const DataPiece* best = nullptr;
+  int bestParts = 0;
+  for (const DataPiece* row : rows) {
+    if (row->mime != Mime::kName || !Clean(row->data1)) continue;
+    const int parts = 1 + Clean(row->data2) + Clean(row->data3);
+    if (parts > bestParts) {
+      bestParts = parts;
+      best = row;
+    }
+  }
+  if (best) {
+    c.name = *best->data1;
+    if (Clean(best->data2)) c.given = best->data2;
+    if (Clean(best->data3)) c.family = best->data3;
+    return;
+  }
+  for (const RawContactPiece* r : raw) {
+    if (Clean(r->displayName)) {
+      c.name = *r->displayName;
+      return;
+    }
+  }
+}
+
+void AddOrganization(const std::vector<const DataPiece*>& rows, RebuiltContact& c) {
+  for (const DataPiece* row : rows) {
+    if (row->mime != Mime::kOrganization) continue;
+    const bool company = Clean(row->data1), title = Clean(row->data4);
+    if (!company && !title) continue;
+    if (company) c.company = row->data1;
+    if (title) c.title = row->data4;
+    return;
+  }
+}
+
+}  // namespace
+
+bool IsCleanText(const std::string& text) {
+  if (!IsValidUtf8(text)) return false;
+  for (unsigned char ch : text)
+    if (ch < 0x20 || ch == 0x7F) return false;
+  return true;
+}
+
+std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live) {
+  std::map<int64_t, Group> groups;
+  for (const DataPiece& row : pieces.data) {
+    Group& g = groups[row.rawContactId];
+    g.rows.push_back(&row);
+    g.sources.insert(row.source);
+  }
+
+  // data _id -> raw_contact_id from every piece that carries both; an _id
+  // tied to two raw contacts is not used at all.
+  std::map<int64_t, int64_t> owner;
+  std::set<int64_t> conflicting;
+  auto tie = [&](int64_t dataId, int64_t rawContactId) {
+    auto [it, added] = owner.emplace(dataId, rawContactId);
+    if (!added && it->second != rawContactId) conflicting.insert(dataId);
+  };
+  for (const DataPiece& row : pieces.data)
+    if (row.dataId) tie(*row.dataId, row.rawContactId);
+  for (const LinkPiece& link : pieces.links) tie(link.dataId, link.rawContactId);
+  for (const auto& [dataId, rawContactId] : live.dataOwner) tie(dataId, rawContactId);
+  std::map<int64_t, std::set<std::string>> linkSources;
+  for (const LinkPiece& link : pieces.links) linkSources[link.dataId].insert(link.source);
+
+  for (const IndexValuePiece& entry : pieces.indexValues) {
+    const auto it = owner.find(entry.dataId);
+    if (it == owner.end() || conflicting.count(entry.dataId)) continue;
+    Group& g = groups[it->second];
+    DataPiece row;
+    row.dataId = entry.dataId;
+    row.rawContactId = it->second;
+    row.mime = entry.mime;
+    row.data1 = entry.data1;
+    row.source = entry.source;
+    g.linkedRows.push_back(row);
+    g.sources.insert(entry.source);
+    const auto ls = linkSources.find(entry.dataId);
+    if (ls != linkSources.end()) g.sources.insert(ls->second.begin(), ls->second.end());
+  }
+
+  std::map<int64_t, std::vector<const RawContactPiece*>> raw;
+  for (const RawContactPiece& r : pieces.rawContacts) raw[r.rawContactId].push_back(&r);
+  std::map<int64_t, int64_t> contactOf;  // raw_contact_id -> contact _id
+  for (const RawContactPiece& r : pieces.rawContacts)
+    if (r.contactId) contactOf.emplace(r.rawContactId, *r.contactId);
+  for (const ContactRowPiece& row : pieces.contactRows) contactOf.emplace(row.nameRawContactId, row.contactId);
+  std::map<int64_t, int64_t> deletedAt;
+  for (const DeletionPiece& d : pieces.deletions) deletedAt[d.contactId] = std::max(deletedAt[d.contactId], d.deletedAtMs);
+  // A deleted contact known only from its raw_contacts row still has a name.
+  for (const auto& [id, rows] : raw) {
+    if (!live.contacts.count(id)) {
+      Group& g = groups[id];
+      for (const RawContactPiece* r : rows)
+        if (Clean(r->displayName)) g.sources.insert(r->source);
+    }
+  }
+
+  std::vector<RebuiltContact> out;
+  for (auto& [id, group] : groups) {
+    std::vector<const DataPiece*> rows = group.rows;
+    for (const DataPiece& r : group.linkedRows) rows.push_back(&r);
+    RebuiltContact c;
+    c.rawContactId = id;
+    c.sources.assign(group.sources.begin(), group.sources.end());
+    const auto liveIt = live.contacts.find(id);
+    if (liveIt != live.contacts.end()) {
+      c.kind = RebuiltKind::kEarlier;
+      c.name = liveIt->second.name;
+      AddValues(rows, c, &liveIt->second);
+      if (c.phones.empty() && c.emails.empty()) continue;
+    } else {
+      const auto rawIt = raw.find(id);
+      AddName(rows, rawIt == raw.end() ? std::vector<const RawContactPiece*>{} : rawIt->second, c);
+      AddValues(rows, c, nullptr);
+      AddOrganization(rows, c);
+      if (c.name.empty() && c.phones.empty() && c.emails.empty() && !c.company && !c.title) continue;
+      const auto contact = contactOf.find(id);
+      if (contact != contactOf.end()) {
+        const auto when = deletedAt.find(contact->second);
+        if (when != deletedAt.end()) c.deletedAtMs = when->second;
+      }
+    }
+    out.push_back(std::move(c));
+  }
+  // Every contact here carries its raw_contact_id, so the map's order is the
+  // output order.
+  return out;
+}
+
+}  // namespace cdv::deep

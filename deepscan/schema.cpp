@@ -1,0 +1,317 @@
+#include "deepscan/schema.h"
+
+#include <set>
+
+#include "deepscan/record_match.h"
+
+namespace cdv::deep {
+namespace {
+
+constexpr uint32_t kSchemaRoot = 1;  // sqlite_master's root page
+constexpr uint8_t kAnyClass = kClassNull | kClassInt | kClassReal | kClassText | kClassBlob;
+
+// A shape that takes any record of up to its width: live rows are read as
+// they are, whatever they hold.
+TableShape Loose(const TableShape& shape) {
+  TableShape loose = shape;
+  loose.allowed.assign(shape.columns.size(), kAnyClass);
+  loose.minWidth = 1;
+  return loose;
+}
+
+TableShape LooseOfWidth(const char* name, size_t width) {
+  TableShape shape;
+  shape.name = name;
+  shape.columns.assign(width, std::string());
+  shape.allowed.assign(width, kAnyClass);
+  shape.usualType.assign(width, 0);
+  shape.minWidth = 1;
+  return shape;
+}
+
+const Value* At(const MatchedRecord& r, int column) {
+  return column >= 0 && static_cast<size_t>(column) < r.values.size() ? &r.values[column] : nullptr;
+}
+
+std::optional<int64_t> Int(const MatchedRecord& r, int column) {
+  const Value* v = At(r, column);
+  if (!v || v->kind != Value::kInt) return std::nullopt;
+  return v->integer;
+}
+
+// Android stores every data column as text; a number read as one is kept as
+// its decimal text.
+std::optional<std::string> Text(const MatchedRecord& r, int column) {
+  const Value* v = At(r, column);
+  if (!v) return std::nullopt;
+  if (v->kind == Value::kText) return std::string(v->bytes);
+  if (v->kind == Value::kInt) return std::to_string(v->integer);
+  return std::nullopt;
+}
+
+Mime MimeOf(const std::string& mimetype) {
+  if (mimetype == "vnd.android.cursor.item/name") return Mime::kName;
+  if (mimetype == "vnd.android.cursor.item/phone_v2") return Mime::kPhone;
+  if (mimetype == "vnd.android.cursor.item/email_v2") return Mime::kEmail;
+  if (mimetype == "vnd.android.cursor.item/organization") return Mime::kOrganization;
+  return Mime::kOther;
+}
+
+struct MasterRow {
+  std::string type, name, table, sql;
+  uint32_t root = 0;
+};
+
+// Fewest columns a record must carry for the columns read from it.
+uint32_t Needed(std::initializer_list<int> columns) {
+  int most = 0;
+  for (int c : columns) most = std::max(most, c + 1);
+  return static_cast<uint32_t>(most);
+}
+
+void AddKnown(Schema& schema, TableShape shape, KnownShape known) {
+  shape.minWidth = std::max(shape.minWidth, Needed({known.mimetype, known.rawContactId, known.dataId, known.data1,
+                                                    known.data2, known.data3, known.data4, known.displayName,
+                                                    known.contactId, known.timestamp}));
+  if (shape.minWidth > shape.maxWidth()) return;
+  schema.shapes.push_back(std::move(shape));
+  schema.known.push_back(known);
+}
+
+}  // namespace
+
+ScanShapes Schema::scanShapes() const {
+  ScanShapes s;
+  s.shapes = &shapes;
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    (shapes[i].isIndex ? s.indexes : s.tables).push_back(i);
+    s.cellsOnly.push_back(shapes[i].columns.size() < 3);
+  }
+  return s;
+}
+
+Schema ReadSchema(TreeWalker& walker) {
+  Schema schema;
+  std::vector<MasterRow> rows;
+  const TableShape master = LooseOfWidth("sqlite_master", 5);
+  MatchedRecord r;
+  // sqlite_master: type, name, tbl_name, rootpage, sql.
+  walker.walk(kSchemaRoot, kPageOtherTree, [&](int64_t, const uint8_t* payload, uint32_t size) {
+    if (!MatchRecord(payload, 0, 0, size, master, r) || r.values.size() < 5) return;
+    MasterRow row;
+    row.type = Text(r, 0).value_or("");
+    row.name = Text(r, 1).value_or("");
+    row.table = Text(r, 2).value_or("");
+    row.sql = Text(r, 4).value_or("");
+    const auto root = Int(r, 3);
+    if (root && *root > 0 && *root <= UINT32_MAX) row.root = static_cast<uint32_t>(*root);
+    rows.push_back(std::move(row));
+  });
+
+  std::optional<TableShape> data;
+  for (const MasterRow& row : rows) {
+    if (row.root == 0) continue;
+    if (row.type != "table" && row.type != "index") continue;
+    std::optional<TableShape> shape;
+    if (row.type == "table") shape = ParseCreateTable(row.name, row.sql);
+    KnownShape k{Source::kData};
+    k.root = row.root;
+    if (row.type == "table" && row.name == "data" && shape) {
+      data = shape;
+      k.source = Source::kData;
+      k.mimetype = shape->column("mimetype_id");
+      k.rawContactId = shape->column("raw_contact_id");
+      k.data1 = shape->column("data1");
+      k.data2 = shape->column("data2");
+      k.data3 = shape->column("data3");
+      k.data4 = shape->column("data4");
+      if (k.mimetype >= 0 && k.rawContactId >= 0 && k.data1 >= 0) {
+        AddKnown(schema, *shape, k);
+        continue;
+      }
+    } else if (row.type == "table" && row.name == "raw_contacts" && shape) {
+      k.source = Source::kRawContacts;
+      k.displayName = shape->column("display_name");
+      k.contactId = shape->column("contact_id");
+      if (k.displayName >= 0) {
+        AddKnown(schema, *shape, k);
+        continue;
+      }
+    } else if (row.type == "table" && (row.name == "phone_lookup" || row.name == "name_lookup") && shape) {
+      k.source = row.name == "phone_lookup" ? Source::kPhoneLookup : Source::kNameLookup;
+      k.dataId = shape->column("data_id");
+      k.rawContactId = shape->column("raw_contact_id");
+      if (k.dataId >= 0 && k.rawContactId >= 0) {
+        AddKnown(schema, *shape, k);
+        continue;
+      }
+    } else if (row.type == "table" && row.name == "contacts" && shape) {
+      k.source = Source::kContacts;
+      k.rawContactId = shape->column("name_raw_contact_id");
+      if (k.rawContactId >= 0) {
+        AddKnown(schema, *shape, k);
+        continue;
+      }
+    } else if (row.type == "table" && row.name == "deleted_contacts" && shape) {
+      k.source = Source::kDeletedContacts;
+      k.timestamp = shape->column("contact_deleted_timestamp");
+      if (k.timestamp >= 0) {
+        AddKnown(schema, *shape, k);
+        continue;
+      }
+    } else if (row.type == "table" && row.name == "mimetypes") {
+      schema.mimetypesRoot = row.root;
+      continue;
+    }
+    schema.otherRoots.push_back(row.root);
+  }
+  // The indexes over data need its columns.
+  for (const MasterRow& row : rows) {
+    if (row.type != "index" || row.root == 0 || !data) continue;
+    const bool mimeData1 = row.name == "data_mimetype_data1_index", byRaw = row.name == "data_raw_contact_id";
+    if (!mimeData1 && !byRaw) continue;
+    const std::optional<TableShape> shape = ParseCreateIndex(row.name, row.sql, *data);
+    if (!shape) continue;
+    KnownShape k{mimeData1 ? Source::kMimeData1Index : Source::kRawContactIndex};
+    k.root = row.root;
+    k.dataId = static_cast<int>(shape->columns.size()) - 1;
+    k.mimetype = mimeData1 ? shape->column("mimetype_id") : -1;
+    k.data1 = mimeData1 ? shape->column("data1") : -1;
+    k.rawContactId = byRaw ? shape->column("raw_contact_id") : -1;
+    if ((mimeData1 && (k.mimetype < 0 || k.data1 < 0)) || (byRaw && k.rawContactId < 0)) continue;
+    const size_t before = schema.shapes.size();
+    AddKnown(schema, *shape, k);
+    if (schema.shapes.size() != before) {
+      // Its root is no longer one of the others.
+      for (auto it = schema.otherRoots.begin(); it != schema.otherRoots.end(); ++it)
+        if (*it == row.root) {
+          schema.otherRoots.erase(it);
+          break;
+        }
+    }
+  }
+  return schema;
+}
+
+void ReadLiveRows(const PageImages& images, TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState& live) {
+  (void)images;
+  MatchedRecord r;
+  if (schema.mimetypesRoot) {
+    const TableShape shape = LooseOfWidth("mimetypes", 2);
+    walker.walk(schema.mimetypesRoot, kPageOtherTree, [&](int64_t rowid, const uint8_t* payload, uint32_t size) {
+      if (!MatchRecord(payload, 0, 0, size, shape, r)) return;
+      if (const auto name = Text(r, 1)) schema.mimetypes[rowid] = MimeOf(*name);
+    });
+  }
+  std::set<int64_t> liveRaw;
+  std::map<int64_t, LiveContact> values;
+  for (size_t i = 0; i < schema.shapes.size(); ++i) {
+    const KnownShape& k = schema.known[i];
+    const TableShape loose = Loose(schema.shapes[i]);
+    ShapeLearner learner(schema.shapes[i]);
+    walker.walk(k.root, static_cast<int32_t>(i), [&](int64_t rowid, const uint8_t* payload, uint32_t size) {
+      if (!MatchRecord(payload, 0, 0, size, loose, r) || r.end != size) return;
+      learner.add(r.serialTypes);
+      switch (k.source) {
+        case Source::kData: {
+          const auto raw = Int(r, k.rawContactId);
+          const auto mimetype = Int(r, k.mimetype);
+          const auto data1 = Text(r, k.data1);
+          if (!raw) return;
+          live.dataOwner[rowid] = *raw;
+          const auto m = mimetype ? schema.mimetypes.find(*mimetype) : schema.mimetypes.end();
+          if (m == schema.mimetypes.end() || !data1) return;
+          if (m->second == Mime::kPhone) values[*raw].phones.insert(*data1);
+          if (m->second == Mime::kEmail) values[*raw].emails.insert(*data1);
+          break;
+        }
+        case Source::kRawContacts:
+          liveRaw.insert(rowid);
+          values[rowid].name = Text(r, k.displayName).value_or("");
+          break;
+        case Source::kDeletedContacts:
+          if (const auto when = Int(r, k.timestamp)) pieces.deletions.push_back({rowid, *when});
+          break;
+        default:
+          break;
+      }
+    });
+    learner.finish();
+  }
+  for (auto& [id, contact] : values)
+    if (liveRaw.count(id)) live.contacts.emplace(id, std::move(contact));
+  for (uint32_t root : schema.otherRoots) walker.walk(root, kPageOtherTree, [](int64_t, const uint8_t*, uint32_t) {});
+}
+
+bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& source, Pieces& pieces) {
+  const KnownShape& k = schema.known[rec.shape];
+  const MatchedRecord& r = *rec.record;
+  auto knownMime = [&](std::optional<int64_t> id, Mime& mime) {
+    if (!id) return false;
+    const auto it = schema.mimetypes.find(*id);
+    if (it == schema.mimetypes.end()) return schema.mimetypes.empty();
+    mime = it->second;
+    return true;
+  };
+  switch (k.source) {
+    case Source::kData: {
+      DataPiece p;
+      const auto raw = Int(r, k.rawContactId);
+      if (!raw || *raw <= 0 || !knownMime(Int(r, k.mimetype), p.mime)) return false;
+      p.rawContactId = *raw;
+      if (rec.rowid && *rec.rowid > 0) p.dataId = rec.rowid;
+      p.data1 = Text(r, k.data1);
+      p.data2 = Text(r, k.data2);
+      p.data3 = Text(r, k.data3);
+      p.data4 = Text(r, k.data4);
+      p.source = source;
+      pieces.data.push_back(std::move(p));
+      return true;
+    }
+    case Source::kRawContacts: {
+      if (!rec.rowid || *rec.rowid <= 0) return false;
+      RawContactPiece p;
+      p.rawContactId = *rec.rowid;
+      p.displayName = Text(r, k.displayName);
+      p.contactId = Int(r, k.contactId);
+      p.source = source;
+      pieces.rawContacts.push_back(std::move(p));
+      return true;
+    }
+    case Source::kPhoneLookup:
+    case Source::kNameLookup:
+    case Source::kRawContactIndex: {
+      const auto dataId = k.source == Source::kRawContactIndex ? rec.rowid : Int(r, k.dataId);
+      const auto raw = Int(r, k.rawContactId);
+      if (!dataId || !raw || *dataId <= 0 || *raw <= 0) return false;
+      pieces.links.push_back({*dataId, *raw, source});
+      return true;
+    }
+    case Source::kContacts: {
+      const auto raw = Int(r, k.rawContactId);
+      if (!rec.rowid || !raw || *raw <= 0) return false;
+      pieces.contactRows.push_back({*rec.rowid, *raw, source});
+      return true;
+    }
+    case Source::kDeletedContacts: {
+      const auto when = Int(r, k.timestamp);
+      if (!rec.rowid || !when) return false;
+      pieces.deletions.push_back({*rec.rowid, *when});
+      return true;
+    }
+    case Source::kMimeData1Index: {
+      IndexValuePiece p;
+      const auto data1 = Text(r, k.data1);
+      if (!rec.rowid || *rec.rowid <= 0 || !data1 || !knownMime(Int(r, k.mimetype), p.mime)) return false;
+      if (p.mime == Mime::kOther) return false;
+      p.dataId = *rec.rowid;
+      p.data1 = *data1;
+      p.source = source;
+      pieces.indexValues.push_back(std::move(p));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace cdv::deep

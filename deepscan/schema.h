@@ -1,0 +1,52 @@
+#pragma once
+// The tables and indexes of contacts2.db that name a contact, learnt from
+// sqlite_master of the current state and from their live rows, and how a
+// recognised record of each becomes a piece.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "deepscan/btree_walk.h"
+#include "deepscan/free_space_scan.h"
+#include "deepscan/pieces.h"
+#include "deepscan/table_shape.h"
+
+namespace cdv::deep {
+
+enum class Source { kData, kRawContacts, kPhoneLookup, kNameLookup, kContacts, kDeletedContacts, kMimeData1Index,
+                    kRawContactIndex };
+
+struct KnownShape {
+  Source source;
+  uint32_t root = 0;
+  // Columns read from its records, -1 where the schema lacks one.
+  int mimetype = -1, rawContactId = -1, dataId = -1, data1 = -1, data2 = -1, data3 = -1, data4 = -1;
+  int displayName = -1, contactId = -1, timestamp = -1;
+};
+
+struct Schema {
+  std::vector<TableShape> shapes;  // one per known table or index found
+  std::vector<KnownShape> known;   // parallel to shapes
+  // Every b-tree root named in sqlite_master, for the page owners.
+  std::vector<uint32_t> otherRoots;
+  uint32_t mimetypesRoot = 0;
+  std::map<int64_t, Mime> mimetypes;  // mimetypes._id -> kind
+
+  ScanShapes scanShapes() const;
+};
+
+// sqlite_master of the current state, walked from page 1.
+Schema ReadSchema(TreeWalker& walker);
+
+// Walks every tree of the schema: the live rows of the known tables fill
+// `live`, teach the shapes their widths and usual types, and give the pieces
+// that are live by nature (deleted_contacts rows).
+void ReadLiveRows(const PageImages& images, TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState& live);
+
+// A recognised record as a piece of its kind; false when it does not make
+// sense as one (a raw_contact_id that is not a positive number, a mimetype
+// the database does not have, ...).
+bool AddPiece(const Schema& schema, const Recognised& record, const std::string& source, Pieces& pieces);
+
+}  // namespace cdv::deep

@@ -1,0 +1,82 @@
+#include <cstring>
+
+#include "deepscan/page_images.h"
+#include "recovery/btree_page.h"
+
+namespace cdv::deep {
+namespace {
+
+constexpr uint32_t kWalHeaderSize = 32;
+constexpr uint32_t kWalFrameHeaderSize = 24;
+constexpr uint32_t kWalMagicLittleEndian = 0x377f0682;  // checksums over little-endian words
+constexpr uint32_t kWalMagicBigEndian = 0x377f0683;     // checksums over big-endian words
+constexpr uint32_t kWalFormatVersion = 3007000;
+
+struct Checksum {
+  uint32_t s0 = 0, s1 = 0;
+};
+
+// The WAL checksum: over pairs of 32-bit words, s0 += w0 + s1; s1 += w1 + s0.
+Checksum Add(Checksum c, const uint8_t* p, uint32_t length, bool bigEndian) {
+  for (uint32_t i = 0; i + 8 <= length; i += 8) {
+    uint32_t w0, w1;
+    if (bigEndian) {
+      w0 = Get32(p + i);
+      w1 = Get32(p + i + 4);
+    } else {
+      w0 = uint32_t{p[i]} | uint32_t{p[i + 1]} << 8 | uint32_t{p[i + 2]} << 16 | uint32_t{p[i + 3]} << 24;
+      w1 = uint32_t{p[i + 4]} | uint32_t{p[i + 5]} << 8 | uint32_t{p[i + 6]} << 16 | uint32_t{p[i + 7]} << 24;
+    }
+    c.s0 += w0 + c.s1;
+    c.s1 += w1 + c.s0;
+  }
+  return c;
+}
+
+}  // namespace
+
+WalFrames ReadWalFrames(const std::vector<uint8_t>& wal, uint32_t pageSize) {
+  WalFrames out;
+  if (wal.size() < kWalHeaderSize || pageSize == 0) return out;
+  const uint8_t* h = wal.data();
+  const uint32_t magic = Get32(h);
+  if (magic != kWalMagicLittleEndian && magic != kWalMagicBigEndian) return out;
+  if (Get32(h + 4) != kWalFormatVersion || Get32(h + 8) != pageSize) return out;
+  const bool bigEndian = magic == kWalMagicBigEndian;
+  Checksum running = Add({}, h, 24, bigEndian);
+  // A header whose own checksum fails makes every frame stale: nothing applies.
+  bool valid = running.s0 == Get32(h + 24) && running.s1 == Get32(h + 28);
+
+  const uint64_t frameSize = uint64_t{kWalFrameHeaderSize} + pageSize;
+  const uint64_t frameCount = (wal.size() - kWalHeaderSize) / frameSize;
+  size_t lastCommit = 0;  // frames [0, lastCommit) are committed
+  for (uint64_t i = 0; i < frameCount; ++i) {
+    const uint8_t* f = h + kWalHeaderSize + i * frameSize;
+    const uint32_t pageNo = Get32(f);
+    // Frame header: page number, database size after commit (0: not a
+    // commit frame), the two salts, the cumulative checksum.
+    const bool saltsMatch = std::memcmp(f + 8, h + 16, 8) == 0;
+    PageImage image{pageNo, f + kWalFrameHeaderSize, ImageOrigin::kWalStale};
+    if (valid) {
+      Checksum next = Add(running, f, 8, bigEndian);
+      next = Add(next, f + kWalFrameHeaderSize, pageSize, bigEndian);
+      if (saltsMatch && pageNo != 0 && next.s0 == Get32(f + 16) && next.s1 == Get32(f + 20)) {
+        running = next;
+        if (Get32(f + 4) != 0) {
+          lastCommit = out.frames.size() + 1;
+          out.databasePages = Get32(f + 4);
+        }
+      } else {
+        valid = false;
+      }
+    }
+    // A transaction still open writes frames of this generation whose
+    // checksums are only made good at its commit.
+    if (saltsMatch) image.origin = ImageOrigin::kWalUncommitted;
+    out.frames.push_back(image);
+  }
+  for (size_t i = 0; i < lastCommit; ++i) out.frames[i].origin = ImageOrigin::kWalCommitted;
+  return out;
+}
+
+}  // namespace cdv::deep

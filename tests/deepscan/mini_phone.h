@@ -1,0 +1,53 @@
+#pragma once
+// A small contacts2.db written by SQLite itself with Android's statements for
+// the tables the deep scan reads, and contacts added and deleted the way the
+// contacts provider does it. The connection stays open, so a copy taken while
+// it is open keeps the -wal and -journal as a phone leaves them.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cdvtest {
+
+struct PhoneContact {
+  int64_t rawContactId;
+  std::string name, given, family;
+  std::vector<std::pair<std::string, int>> phones;  // number, Phone.TYPE
+  std::vector<std::pair<std::string, int>> emails;  // address, Email.TYPE
+  std::string company, title;
+};
+
+class MiniPhone {
+ public:
+  // `pragmas` run before the schema (page size, journal mode, secure_delete).
+  MiniPhone(const std::string& path, const std::string& pragmas);
+  ~MiniPhone();
+  MiniPhone(const MiniPhone&) = delete;
+  MiniPhone& operator=(const MiniPhone&) = delete;
+
+  void exec(const std::string& sql);
+  void add(const PhoneContact& contact);
+  // The provider's delete: deleted_contacts row, then contacts, lookups, data
+  // and raw_contacts rows go.
+  void remove(int64_t rawContactId, int64_t deletedAtMs);
+  // data _id of the next row added.
+  int64_t nextDataId() const { return nextDataId_; }
+
+ private:
+  void insertData(int64_t rawContactId, int mimetype, const std::vector<std::string>& values);
+
+  sqlite3* db_ = nullptr;
+  int64_t nextDataId_ = 4100;
+};
+
+// Copies `db` and its -wal and -journal (those that exist) into `folder`;
+// returns the copy's path.
+std::string CopyWithCompanions(const std::string& db, const std::string& folder);
+
+// A contact with a name, numbers and e-mails made from `n`, for bulk fills.
+PhoneContact SampleContact(int64_t rawContactId);
+
+}  // namespace cdvtest
