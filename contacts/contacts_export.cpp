@@ -50,9 +50,14 @@ int CountTickedForRecover(const LoadedContacts& loaded) {
   return CountTicked(loaded, !loaded.carvedText.empty());
 }
 
+int CountTickedForExport(const ExportRequest& request, const LoadedContacts& loaded) {
+  if (request.deletedContacts == nullptr) return CountTicked(loaded, true);
+  return CountTicked(loaded, false) + static_cast<int>(request.deletedContacts->size());
+}
+
 ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded, WorkerControl& control) {
   const std::vector<ExportedContact>* whole = request.deletedContacts;
-  const int ticked = whole ? CountTicked(loaded, false) + static_cast<int>(whole->size()) : CountTicked(loaded, true);
+  const int ticked = CountTickedForExport(request, loaded);
   if (ticked == 0) return {0, ExportStatus::NothingTicked, {}};
 
   const std::u16string folder =

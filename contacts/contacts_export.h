@@ -47,6 +47,10 @@ struct ExportResult {
 // ticked carved records when there is carved text.
 int CountTickedForRecover(const LoadedContacts& loaded);
 
+// The records ExportContacts writes for `request`: ticked contacts of list 2
+// and every ticked carved record, or request.deletedContacts in their place.
+int CountTickedForExport(const ExportRequest& request, const LoadedContacts& loaded);
+
 // Writes "Contacts:", one line per data row of each ticked live contact, and,
 // when carving found anything, the dash line, "Deleted:" and one line per
 // ticked carved record (or the lines of request.deletedContacts, when set and

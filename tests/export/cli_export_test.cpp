@@ -1,51 +1,25 @@
-// cardivane-cli export --format on generated phones: contacts.vcf read back
-// by vobject and contacts.csv by Python's csv module hold every live contact
-// of the generator's truth, then the carved lines, and --format txt is the
-// plain export byte for byte.
+// cardivane-cli export --format and --deep on generated phones: contacts.vcf
+// read back by vobject and contacts.csv by Python's csv module hold every
+// live contact of the generator's truth, then the carved lines or the deep
+// scan's contacts; --format txt is the plain export byte for byte.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <iostream>
 #include <map>
-#include <sys/wait.h>
+#include <set>
 
 #include "../contacts/temp_folder.h"
 #include "../siftdb/generated_truth.h"
+#include "parsed_exports.h"
 
 namespace cdv {
 namespace {
 
-struct Output {
-  int code = -1;
-  std::string text;
-};
+using test::Hex;
 
-Output Run(const std::string& command) {
-  Output out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.text.append(buffer, n);
-    const int status = pclose(pipe);
-    out.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return out;
-}
+test::CommandOutput Cli(const std::string& args) { return test::RunCommand("'" CARDIVANE_CLI "' " + args); }
 
-Output Cli(const std::string& args) { return Run("'" CARDIVANE_CLI "' " + args); }
-
-std::string Parse(const char* kind, const std::string& file) {
-  return Run(std::string("/usr/bin/python3 '" PARSE_EXPORTS_PY "' ") + kind + " '" + file + "' 2>&1").text;
-}
-
-std::string Hex(const std::string& value) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out = "x";
-  for (unsigned char c : value) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
+std::string Parse(const char* kind, const std::string& file) { return test::ParseExport(kind, file); }
 
 const char kPhone[] = "vnd.android.cursor.item/phone_v2";
 const char kEmail[] = "vnd.android.cursor.item/email_v2";
@@ -185,7 +159,7 @@ std::string ExpectedCsv(const std::vector<Contact>& contacts) {
 }
 
 // The path the command prints, without its line feed.
-std::string Written(const Output& out) {
+std::string Written(const test::CommandOutput& out) {
   EXPECT_EQ(out.code, 0);
   return out.text.empty() ? std::string() : out.text.substr(0, out.text.size() - 1);
 }
@@ -229,19 +203,199 @@ TEST_P(ExportFormats, VcfAndCsvHoldTheTruthAndTxtIsThePlainExport) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ExportFormats, ::testing::Values("modern", "kitkat"));
 
+std::string Unhex(const std::string& hexed) {
+  std::string out;
+  for (size_t i = 1; i + 1 < hexed.size(); i += 2) out += static_cast<char>(std::stoi(hexed.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  for (size_t start = 0; start < line.size();) {
+    const size_t end = std::min(line.find(' ', start), line.size());
+    words.push_back(line.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+// A card as vobject reads it.
+struct Card {
+  std::string name;  // "" when FN only repeats the company, a number or an address
+  std::string company;
+  std::set<std::string> numbers, addresses;
+};
+
+std::vector<Card> Cards(const std::string& parsed) {
+  std::vector<Card> cards;
+  for (const std::string& line : Lines(parsed)) {
+    const std::vector<std::string> w = Words(line);
+    if (w[0] == "BEGIN") cards.emplace_back();
+    else if (w[0] == "FN") cards.back().name = Unhex(w.at(1));
+    else if (w[0] == "ORG") cards.back().company = Unhex(w.at(1));
+    else if (w[0] == "TEL") cards.back().numbers.insert(Unhex(w.at(2)));
+    else if (w[0] == "EMAIL") cards.back().addresses.insert(Unhex(w.at(2)));
+    else if (w[0] == "END") {
+      Card& c = cards.back();
+      if (c.name == c.company || c.numbers.count(c.name) || c.addresses.count(c.name)) c.name.clear();
+    }
+  }
+  return cards;
+}
+
+// The rows the generator deleted, by raw contact: a contact of its own, or
+// earlier values of a live one.
+struct DeletedTruth {
+  std::string name;  // the structured name's display name; "" when it had none
+  std::set<std::string> numbers, addresses, values;
+  bool ofLiveContact = false;
+};
+
+std::map<std::string, DeletedTruth> ReadDeletedTruth(const std::filesystem::path& db) {
+  std::map<std::string, std::string> liveNames;
+  for (const auto& row : test::ReadTruth(db.string() + ".live.tsv")) liveNames[row.at(0)] = row.at(1);
+  std::map<std::string, DeletedTruth> out;
+  for (const auto& row : test::ReadTruth(db.string() + ".deleted.tsv")) {
+    DeletedTruth& t = out[row.at(0)];
+    const auto live = liveNames.find(row[0]);
+    t.ofLiveContact = live != liveNames.end();
+    if (t.ofLiveContact) t.name = live->second;
+    const std::string& mimetype = row.at(1);
+    const std::string& value = row.at(2);
+    if (mimetype == kName && !t.ofLiveContact) t.name = value;
+    if (mimetype == kPhone) t.numbers.insert(value);
+    if (mimetype == kEmail) t.addresses.insert(value);
+    if (mimetype == kPhone || mimetype == kEmail || mimetype == kOrganization) t.values.insert(value);
+  }
+  return out;
+}
+
+bool Includes(const std::set<std::string>& whole, const std::set<std::string>& part) {
+  return std::includes(whole.begin(), whole.end(), part.begin(), part.end());
+}
+
+struct DeepPhone {
+  const char* layout;
+  const char* options;
+  double foundFloor;  // share of the deleted contacts with a name and a number that come back with both
+  double wholeFloor;  // share of those that come back with every number and address
+};
+
+class DeepExport : public ::testing::TestWithParam<DeepPhone> {};
+
+TEST_P(DeepExport, DeletedContactsComeBackWholeAndUnmixed) {
+  const DeepPhone& phone = GetParam();
+  test::TempFolder folder;
+  const auto db = folder.path() / "contacts2.db";
+  ASSERT_TRUE(test::GenerateContactsDb(db, 200, phone.layout, 31, phone.options));
+  const std::string quotedDb = "'" + db.string() + "'";
+  for (const char* name : {"deep", "plain"}) std::filesystem::create_directory(folder.path() / name);
+
+  const test::CommandOutput deep = Cli("export --deep " + quotedDb + " '" + (folder.path() / "deep").string() + "'");
+  ASSERT_EQ(deep.code, 0);
+  const std::vector<std::string> written = Lines(deep.text);
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(std::filesystem::path(written[0]).filename(), "contacts.txt");
+  EXPECT_EQ(std::filesystem::path(written[1]).filename(), "contacts.vcf");
+  EXPECT_EQ(std::filesystem::path(written[0]).parent_path(), std::filesystem::path(written[1]).parent_path());
+
+  const size_t liveContacts = LiveTruth(db).size();
+  const std::map<std::string, DeletedTruth> truth = ReadDeletedTruth(db);
+
+  // contacts.vcf: the live contacts (checked with --format above), then one
+  // card per rebuilt deleted contact. Every card belongs to one contact.
+  const std::vector<Card> cards = Cards(Parse("vcf", written[1]));
+  ASSERT_GE(cards.size(), liveContacts);
+  size_t right = 0;
+  for (size_t i = liveContacts; i < cards.size(); ++i) {
+    const Card& card = cards[i];
+    bool belongs = false;
+    for (const auto& [id, t] : truth) {
+      belongs = belongs || (!t.ofLiveContact && (t.name.empty() || card.name.empty() || t.name == card.name) &&
+                            Includes(t.numbers, card.numbers) && Includes(t.addresses, card.addresses));
+    }
+    right += belongs ? 1 : 0;
+    EXPECT_TRUE(belongs) << "card " << card.name << " mixes contacts or holds values of none";
+  }
+  size_t named = 0, found = 0, whole = 0;
+  for (const auto& [id, t] : truth) {
+    if (t.ofLiveContact || t.name.empty() || t.numbers.empty()) continue;
+    ++named;
+    bool foundThis = false, wholeThis = false;
+    for (size_t i = liveContacts; i < cards.size(); ++i) {
+      const Card& card = cards[i];
+      if (card.name != t.name) continue;
+      for (const std::string& n : card.numbers) foundThis = foundThis || t.numbers.count(n) > 0;
+      wholeThis = wholeThis || (card.numbers == t.numbers && card.addresses == t.addresses);
+    }
+    found += foundThis ? 1 : 0;
+    whole += wholeThis ? 1 : 0;
+  }
+  std::cout << phone.layout << ": " << named << " deleted contacts with a name and a number, " << found
+            << " back with them, " << whole << " whole; " << right << " of " << cards.size() - liveContacts
+            << " cards right\n";
+  ASSERT_GT(named, 20u);
+  EXPECT_GE(found, phone.foundFloor * static_cast<double>(named));
+  EXPECT_GE(whole, phone.wholeFloor * static_cast<double>(named));
+
+  // contacts.txt: the plain export's live section, then "Deleted:" and the
+  // rebuilt contacts in the live line format, each value that contact's.
+  const std::string plain = Written(Cli("export " + quotedDb + " '" + (folder.path() / "plain").string() + "'"));
+  const std::vector<std::string> deepLines = Lines(Parse("txt", written[0]));
+  const std::vector<std::string> plainLines = Lines(Parse("txt", plain));
+  const std::string dashes = Hex(std::string(66, '-'));
+  const auto deepDash = std::find(deepLines.begin(), deepLines.end(), dashes);
+  const auto plainDash = std::find(plainLines.begin(), plainLines.end(), dashes);
+  ASSERT_NE(deepDash, deepLines.end());
+  EXPECT_EQ(std::vector<std::string>(deepLines.begin(), deepDash), std::vector<std::string>(plainLines.begin(), plainDash));
+  ASSERT_LT(deepDash + 1, deepLines.end());
+  EXPECT_EQ(Unhex(deepDash[1]), "Deleted:");
+  size_t deletedLines = 0;
+  for (auto it = deepDash + 2; it != deepLines.end(); ++it, ++deletedLines) {
+    const std::string line = Unhex(*it);
+    const size_t close = line.find(") : ");
+    const size_t open = line.rfind('(', close);
+    ASSERT_TRUE(close != std::string::npos && open != std::string::npos) << line;
+    const std::string name = line.substr(0, open), value = line.substr(close + 4);
+    const bool unnamed = name.rfind("No Name", 0) == 0;  // numbered with the live contacts without a name
+    bool belongs = false;
+    for (const auto& [id, t] : truth) {
+      belongs = belongs || ((unnamed || t.name.empty() || t.name == name) && t.values.count(value));
+    }
+    EXPECT_TRUE(belongs) << line;
+  }
+  EXPECT_GT(deletedLines, named);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DeepExport,
+                         ::testing::Values(DeepPhone{"modern", "--deleted-share 0.3 --removed-numbers 3", 0.85, 0.85},
+                                           DeepPhone{"kitkat", "--deleted-share 0.3 --auto-vacuum none", 0.9, 0.9}));
+
 TEST(ExportArguments, BadFormatsAndOptionsGetTheUsage) {
   test::TempFolder folder;
   const std::string db = "'" + folder.Touch("contacts2.db").string() + "'";
   const std::string dir = "'" + folder.path().string() + "'";
   const std::vector<std::string> badArguments = {"--format", "--format pdf " + db + " " + dir,
                                                  "--format vcf --format csv " + db + " " + dir,
-                                                 "--deeper " + db + " " + dir, "--format vcf " + db};
+                                                 "--deeper " + db + " " + dir, "--format vcf " + db,
+                                                 "--deep --deep " + db + " " + dir};
   for (const std::string& args : badArguments) {
     EXPECT_EQ(Cli("export " + args + " 2>&1").text,
-              "usage: cardivane-cli export [--format txt|vcf|csv] PATH FOLDER\n") << args;
+              "usage: cardivane-cli export [--deep] [--format txt|vcf|csv] PATH FOLDER\n") << args;
     EXPECT_EQ(Cli("export " + args + " 2>/dev/null").code, 2) << args;
   }
   EXPECT_EQ(Cli("export --format vcf " + db + " " + dir + " 2>/dev/null").code, 1);  // no contacts
+  EXPECT_EQ(Cli("export --deep " + db + " " + dir + " 2>&1").text,
+            "cardivane-cli: " + db.substr(1, db.size() - 2) + ": not an SQLite database\n");
+  EXPECT_EQ(Cli("export --deep " + db + " " + dir + " 2>/dev/null").code, 2);
 }
 
 }  // namespace

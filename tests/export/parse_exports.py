@@ -7,6 +7,7 @@ exact bytes without escaping rules of its own.
     parse_exports.py vcf FILE   ->  BEGIN / N x.. x.. / FN x.. / TEL TYPES x.. /
                                     EMAIL TYPES x.. / ORG x.. / TITLE x.. / END
     parse_exports.py csv FILE   ->  one line per row, fields separated by spaces
+    parse_exports.py txt FILE   ->  one line per line of a UTF-16 contacts.txt
 """
 import csv
 import sys
@@ -48,5 +49,15 @@ def print_csv(path):
             print(' '.join(hexed(field) for field in row))
 
 
+def print_txt(path):
+    with open(path, 'rb') as f:
+        data = f.read()
+    assert data.startswith(b'\xff\xfe'), 'no byte-order mark'
+    text = data[2:].decode('utf-16-le')
+    assert text.endswith('\r\n'), 'no line end at the end'
+    for line in text[:-2].split('\r\n'):
+        print(hexed(line))
+
+
 if __name__ == '__main__':
-    {'vcf': print_vcf, 'csv': print_csv}[sys.argv[1]](sys.argv[2])
+    {'vcf': print_vcf, 'csv': print_csv, 'txt': print_txt}[sys.argv[1]](sys.argv[2])

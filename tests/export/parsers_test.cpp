@@ -3,41 +3,21 @@
 // and title comes back exactly as the hand-built contacts hold it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 
 #include "../contacts/temp_folder.h"
 #include "export/csv_writer.h"
 #include "export/output_file.h"
 #include "export/vcard_writer.h"
+#include "parsed_exports.h"
 
 namespace cdv {
 namespace {
 
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    if (pclose(pipe) != 0) out += "(parser failed)";
-  }
-  return out;
-}
+using test::Hex;
 
 std::string Parse(const char* kind, const std::filesystem::path& file) {
-  return Run(std::string("/usr/bin/python3 '" PARSE_EXPORTS_PY "' ") + kind + " '" + file.string() + "' 2>&1");
-}
-
-// The parse script's notation: 'x' and the UTF-8 bytes in hex.
-std::string Hex(const std::string& value) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out = "x";
-  for (unsigned char c : value) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
+  return test::ParseExport(kind, file.string());
 }
 
 // TYPE values a vCard reader should see, from the Android type codes.

@@ -1,12 +1,17 @@
-// export [--format txt|vcf|csv] PATH FOLDER: writes the file Recover writes
-// with every record ticked (contacts.txt), or the same contacts as vCard or
-// CSV, in a new time-stamped folder under FOLDER, and prints its path.
+// export [--deep] [--format txt|vcf|csv] PATH FOLDER: writes the file
+// Recover writes with every record ticked (contacts.txt), or the same
+// contacts as vCard or CSV, in a new time-stamped folder under FOLDER, and
+// prints its path. --deep puts the deep scan's whole contacts in place of the
+// carved lines and, without --format, writes contacts.vcf beside contacts.txt.
 #include "contacts/contacts_export.h"
 #include "contacts/export_paths.h"
 #include "contacts/file_system.h"
+#include "contacts/list_walk.h"
 #include "contacts/local_time.h"
+#include "deepscan/deep_scan.h"
 #include "export/collect_contacts.h"
 #include "export/csv_writer.h"
+#include "export/deep_txt.h"
 #include "export/output_file.h"
 #include "export/vcard_writer.h"
 #include "platform/codepage/codepage.h"
@@ -15,31 +20,46 @@
 
 namespace {
 
-constexpr char kUsage[] = "usage: cardivane-cli export [--format txt|vcf|csv] PATH FOLDER\n";
+constexpr char kUsage[] = "usage: cardivane-cli export [--deep] [--format txt|vcf|csv] PATH FOLDER\n";
 
 enum class Format { kTxt, kVcf, kCsv };
 
 struct Options {
-  Format format = Format::kTxt;
+  bool deep = false;
+  std::vector<Format> formats;        // empty: contacts.txt, and contacts.vcf with --deep
   std::vector<std::string> operands;  // PATH FOLDER
 };
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options) {
-  bool formatGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--format") {
-      if (args[i].size() > 1 && args[i][0] == '-') return false;
+    if (args[i] == "--deep" && !options.deep) {
+      options.deep = true;
+    } else if (args[i] == "--format" && options.formats.empty() && i + 1 < args.size()) {
+      const std::string& name = args[++i];
+      if (name == "txt") options.formats = {Format::kTxt};
+      else if (name == "vcf") options.formats = {Format::kVcf};
+      else if (name == "csv") options.formats = {Format::kCsv};
+      else return false;
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return false;
+    } else {
       options.operands.push_back(args[i]);
-      continue;
     }
-    if (formatGiven || ++i == args.size()) return false;
-    formatGiven = true;
-    if (args[i] == "txt") options.format = Format::kTxt;
-    else if (args[i] == "vcf") options.format = Format::kVcf;
-    else if (args[i] == "csv") options.format = Format::kCsv;
-    else return false;
+  }
+  if (options.formats.empty()) {
+    options.formats = {Format::kTxt};
+    if (options.deep) options.formats.push_back(Format::kVcf);
   }
   return options.operands.size() == 2;
+}
+
+// "Contacts (N)" as the Contacts item reads after a deep scan: the live
+// records and one row per rebuilt deleted contact.
+std::u16string DeepContactsLabel(const cdv::LoadedContacts& loaded,
+                                 const std::vector<cdv::deep::RebuiltContact>& rebuilt) {
+  size_t rows = cdv::CountRecords(loaded.lists.contacts);
+  for (const cdv::deep::RebuiltContact& c : rebuilt) rows += c.kind == cdv::deep::RebuiltKind::kDeleted ? 1 : 0;
+  return u"Contacts (" + cdv::AnsiToUtf16(std::to_string(rows)) + u")";
 }
 
 // contacts.vcf or contacts.csv of the ticked records, live ones first, in
@@ -69,41 +89,70 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << "cardivane-cli: " << folderArg << ": no such folder\n";
     return cdv::kExitUsage;
   }
+  // The deep scan comes first: it reads the database and its -wal and
+  // -journal as they are, before the carving engine opens the file through
+  // SQLite (read-write, as specified), which may fold the log into it.
+  cdv::deep::DeepScanResult deep;
+  if (options.deep) deep = cdv::deep::RunDeepScan(path);
+  if (deep.status == cdv::deep::DeepScanStatus::kNotADatabase) {
+    err << "cardivane-cli: " << path << ": not an SQLite database\n";
+    return cdv::kExitUsage;
+  }
   cdv::ContactsScan scan;
   if (!cdv::ScanContacts(path, scan, err)) return cdv::kExitUsage;
-  const int ticked = cdv::CountTickedForRecover(scan.loaded);
-  if (!scan.control.hasData() || ticked == 0) {
+  if (deep.status != cdv::deep::DeepScanStatus::kOk) {
+    err << "cardivane-cli: " << path << ": cannot be read\n";
+    return cdv::kExitUsage;
+  }
+  const std::vector<cdv::deep::RebuiltContact>& rebuilt = deep.contacts;
+  const std::vector<cdv::ExportedContact> deletedSection = cdv::DeletedSectionOf(rebuilt);
+
+  cdv::ExportRequest request;
+  request.contactsLabel = options.deep ? DeepContactsLabel(scan.loaded, rebuilt) : scan.control.label();
+  request.everyRecordTicked = true;
+  if (options.deep) request.deletedContacts = &deletedSection;
+  // Without a deep scan the Contacts item must have data, as for Recover.
+  const int ticked = options.deep ? cdv::CountTickedForExport(request, scan.loaded)
+                                  : cdv::CountTickedForRecover(scan.loaded);
+  if ((!options.deep && !scan.control.hasData()) || ticked == 0) {
     err << "cardivane-cli: " << path << ": no contacts to recover\n";
     return cdv::kExitFailure;
   }
-
-  cdv::ExportRequest request;
   request.exportFolder = cdv::CreateRecoverFolder(folder, cdv::LocalTimeNow());
-  request.contactsLabel = scan.control.label();
-  request.everyRecordTicked = true;
   request.selectedCount = ticked;
-  scan.loaded.processedCount = 0;
-  cdv::ExportResult result;
-  if (options.format == Format::kTxt) {
-    result = cdv::ExportContacts(request, scan.loaded, scan.control);
-  } else {
-    std::vector<cdv::ExportContact> contacts = cdv::CollectLiveContacts(scan.loaded);
-    for (cdv::ExportContact& c : cdv::CollectCarvedContacts(scan.loaded)) contacts.push_back(std::move(c));
-    result = WriteUtf8Export(request, ticked, options.format, contacts);
+
+  std::vector<cdv::ExportContact> contacts;
+  for (const Format format : options.formats) {
+    cdv::ExportResult result;
+    if (format == Format::kTxt) {
+      scan.loaded.processedCount = 0;
+      result = cdv::ExportContacts(request, scan.loaded, scan.control);
+    } else {
+      if (contacts.empty()) {
+        contacts = cdv::CollectLiveContacts(scan.loaded);
+        for (cdv::ExportContact& c : options.deep ? cdv::CollectRebuiltContacts(rebuilt)
+                                                  : cdv::CollectCarvedContacts(scan.loaded)) {
+          contacts.push_back(std::move(c));
+        }
+      }
+      result = WriteUtf8Export(request, ticked, format, contacts);
+    }
+    if (result.status != cdv::ExportStatus::Written) {
+      err << "cardivane-cli: " << cdv::Utf16ToUtf8(result.filePath) << ": cannot be written\n";
+      return cdv::kExitFailure;
+    }
+    out << cdv::Utf16ToUtf8(result.filePath) << '\n';
   }
-  if (result.status != cdv::ExportStatus::Written) {
-    err << "cardivane-cli: " << cdv::Utf16ToUtf8(result.filePath) << ": cannot be written\n";
-    return cdv::kExitFailure;
-  }
-  out << cdv::Utf16ToUtf8(result.filePath) << '\n';
   out.flush();
   return out ? cdv::kExitOk : cdv::kExitFailure;
 }
 
 }  // namespace
 
-CARDIVANE_CLI_COMMAND(export, "export", "[--format txt|vcf|csv] PATH FOLDER",
+CARDIVANE_CLI_COMMAND(export, "export", "[--deep] [--format txt|vcf|csv] PATH FOLDER",
                       "recovers the contacts of the contacts2.db at PATH, live and deleted, into\n"
                       "      FOLDER/Cardivane<time>/Contacts (N)/contacts.txt (UTF-16) and prints that path;\n"
-                      "      --format vcf writes contacts.vcf (vCard 3.0), --format csv contacts.csv instead",
+                      "      --format vcf writes contacts.vcf (vCard 3.0), --format csv contacts.csv instead;\n"
+                      "      --deep writes the deep scan's whole deleted contacts in place of the carved\n"
+                      "      lines, and contacts.vcf beside contacts.txt",
                       Export);
