@@ -9,8 +9,6 @@
 namespace cdv::deep {
 namespace {
 
-constexpr uint8_t kInteriorIndexPage = 2;
-constexpr uint8_t kLeafIndexPage = 10;
 constexpr uint32_t kReservedBytesOffset = 20;  // file header: bytes reserved at the end of each page
 constexpr uint32_t kFreelistTrunkOffset = 32;  // file header: first freelist trunk page
 constexpr uint32_t kMinUsableSize = 480;       // the format's floor for page size minus reserved bytes
@@ -71,9 +69,25 @@ bool TreeWalker::payload(const uint8_t* page, uint32_t cellAt, bool index, int64
   return true;
 }
 
+void CellOffsets(const uint8_t* page, uint32_t pageSize, uint32_t header, std::vector<uint32_t>& cells) {
+  cells.clear();
+  if (header + kLeafHeaderSize > pageSize) return;
+  const uint8_t kind = page[header];
+  const uint32_t headerSize = kind == kInteriorTablePage || kind == kInteriorIndexPage ? kInteriorHeaderSize
+                                                                                       : kLeafHeaderSize;
+  const uint32_t count = Get16(page + header + 3);
+  for (uint32_t i = 0; i < count && header + headerSize + 2 * i + 2 <= pageSize; ++i) {
+    const uint32_t at = Get16(page + header + headerSize + 2 * i);
+    if (at < pageSize) cells.push_back(at);
+  }
+}
+
 void TreeWalker::walk(uint32_t root, int32_t tag, const CellVisitor& visit) {
-  std::vector<uint32_t> stack{root}, children;
+  std::vector<uint32_t> stack{root}, cells;
   const uint32_t pageSize = images_.pageSize;
+  int64_t rowid;
+  const uint8_t* data;
+  uint32_t size;
   while (!stack.empty()) {
     const uint32_t pageNo = stack.back();
     stack.pop_back();
@@ -82,42 +96,21 @@ void TreeWalker::walk(uint32_t root, int32_t tag, const CellVisitor& visit) {
     owners_[pageNo] = tag;
     const uint32_t h = BtreeHeaderOffset(pageNo);
     const uint8_t kind = page[h];
+    CellOffsets(page, pageSize, h, cells);
     if (kind == kInteriorTablePage || kind == kInteriorIndexPage) {
-      // The helper reads the header at the page's start; page 1's is at 100.
-      if (h == 0) {
-        InteriorChildren(page, pageSize, children);
-      } else {
-        children.clear();
-        const uint32_t right = Get32(page + h + 8);
-        if (right) children.push_back(right);
-        const uint32_t cells = Get16(page + h + 3);
-        for (uint32_t i = 0; i < cells && h + kInteriorHeaderSize + 2 * i + 2 <= pageSize; ++i) {
-          const uint32_t cellAt = Get16(page + h + kInteriorHeaderSize + 2 * i);
-          if (cellAt + 4 <= pageSize) children.push_back(Get32(page + cellAt));
-        }
-      }
-      stack.insert(stack.end(), children.rbegin(), children.rend());
-      // Interior index cells hold entries too.
-      if (kind == kInteriorIndexPage) {
-        const uint32_t cells = Get16(page + h + 3);
-        for (uint32_t i = 0; i < cells && h + kInteriorHeaderSize + 2 * i + 2 <= pageSize; ++i) {
-          const uint32_t cellAt = Get16(page + h + kInteriorHeaderSize + 2 * i);
-          int64_t rowid;
-          const uint8_t* data;
-          uint32_t size;
-          if (cellAt + 4 < pageSize && payload(page, cellAt + 4, true, rowid, data, size)) visit(rowid, data, size);
-        }
+      // Interior cells begin with their left child's page number; the
+      // right-most child is in the header. Interior index cells hold
+      // entries too.
+      const uint32_t rightMost = Get32(page + h + 8);
+      if (rightMost != 0) stack.push_back(rightMost);
+      for (uint32_t at : cells) {
+        if (at + 4 > pageSize) continue;
+        stack.push_back(Get32(page + at));
+        if (kind == kInteriorIndexPage && payload(page, at + 4, true, rowid, data, size)) visit(rowid, data, size);
       }
     } else if (kind == kLeafTablePage || kind == kLeafIndexPage) {
-      const uint32_t cells = Get16(page + h + 3);
-      for (uint32_t i = 0; i < cells && h + kLeafHeaderSize + 2 * i + 2 <= pageSize; ++i) {
-        const uint32_t cellAt = Get16(page + h + kLeafHeaderSize + 2 * i);
-        int64_t rowid;
-        const uint8_t* data;
-        uint32_t size;
-        if (cellAt < pageSize && payload(page, cellAt, kind == kLeafIndexPage, rowid, data, size))
-          visit(rowid, data, size);
-      }
+      for (uint32_t at : cells)
+        if (payload(page, at, kind == kLeafIndexPage, rowid, data, size)) visit(rowid, data, size);
     }
   }
 }

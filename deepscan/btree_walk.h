@@ -21,6 +21,13 @@ enum : int32_t {
 // Offset of the b-tree page header: page 1 begins with the 100-byte file header.
 inline uint32_t BtreeHeaderOffset(uint32_t pageNo) { return pageNo == 1 ? 100 : 0; }
 
+constexpr uint8_t kInteriorIndexPage = 2;
+constexpr uint8_t kLeafIndexPage = 10;
+
+// Offsets of the cells that the pointer array of the b-tree page whose header
+// is at `header` names, those that lie on the page.
+void CellOffsets(const uint8_t* page, uint32_t pageSize, uint32_t header, std::vector<uint32_t>& cells);
+
 class TreeWalker {
  public:
   explicit TreeWalker(const PageImages& images);

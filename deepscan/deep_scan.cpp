@@ -10,6 +10,7 @@
 #include "deepscan/pieces.h"
 #include "deepscan/rebuild.h"
 #include "deepscan/schema.h"
+#include "recovery/btree_page.h"
 #include "recovery/file_probe.h"
 
 namespace cdv::deep {
@@ -43,7 +44,7 @@ const char* RegionPlace(Region region) {
   switch (region) {
     case Region::kFreeblock: return "freeblock";
     case Region::kGap: return "gap";
-    default: return "freelist";
+    default: return "cell";
   }
 }
 
@@ -74,55 +75,56 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   Schema schema = ReadSchema(walker);
   Pieces pieces;
   LiveState live;
-  ReadLiveRows(images, walker, schema, pieces, live);
+  ReadLiveRows(walker, schema, pieces, live);
   walker.markFreelist();
 
   const ScanShapes shapes = schema.scanShapes();
   const std::vector<int32_t>& owners = walker.owners();
-  auto collect = [&](const std::string& place) {
+  // Pieces are counted by "table:place"; `place` null: named by the region.
+  auto collect = [&](const char* place) {
     return [&, place](const Recognised& r) {
-      const std::string source = schema.shapes[r.shape].name + ":" + place;
+      const std::string source = schema.shapes[r.shape].name + ":" + (place ? place : RegionPlace(r.region));
       if (AddPiece(schema, r, source, pieces)) ++result.summary.piecesBySource[source];
     };
   };
-  auto progress = [&](size_t done) {
-    return !options.progress || options.progress(static_cast<double>(done) / static_cast<double>(images.images.size()));
+  const double total = static_cast<double>(images.pageCount() + images.images.size());
+  auto stopped = [&](size_t done) {
+    if (!options.progress || options.progress(total > 0 ? static_cast<double>(done) / total : 0.0)) return false;
+    result = DeepScanResult{};
+    result.status = DeepScanStatus::kStopped;
+    return true;
   };
+  constexpr uint32_t kProgressEvery = 1024;  // pages between progress calls
+  // Each known table's pages are read with its own shape only.
+  std::vector<ScanShapes> own(schema.shapes.size(), shapes);
+  for (size_t i = 0; i < own.size(); ++i) {
+    own[i].tables.clear();
+    own[i].indexes.clear();
+    (schema.shapes[i].isIndex ? own[i].indexes : own[i].tables).push_back(i);
+  }
 
-  // The current state: free space of the tables' own pages, and freelist pages.
-  std::vector<size_t> one(1);
+  if (stopped(0)) return result;
+  // The current state: free space of the known tables' own pages, and
+  // freelist pages (with every shape).
   for (uint32_t p = 1; p <= images.pageCount(); ++p) {
-    if ((p & 1023) == 0 && !progress(p / 2)) {
-      result.status = DeepScanStatus::kStopped;
-      return result;
-    }
+    if (p % kProgressEvery == 0 && stopped(p)) return result;
     const uint8_t* page = images.page(p);
     if (!page) continue;
     const int32_t owner = owners[p];
     if (owner == kPageFreelist) {
-      ScanPageImage(page, images.pageSize, p, true, shapes, collect(RegionPlace(Region::kRaw)));
+      ScanPageImage(page, images.pageSize, p, true, shapes, collect("freelist"));
     } else if (owner >= 0) {
-      ScanShapes own = shapes;
-      own.tables.clear();
-      own.indexes.clear();
-      (schema.shapes[owner].isIndex ? own.indexes : own.tables).push_back(static_cast<size_t>(owner));
-      ScanPageImage(page, images.pageSize, p, false, own, [&](const Recognised& r) {
-        const std::string source = schema.shapes[r.shape].name + ":" + RegionPlace(r.region);
-        if (AddPiece(schema, r, source, pieces)) ++result.summary.piecesBySource[source];
-      });
+      ScanPageImage(page, images.pageSize, p, false, own[owner], collect(nullptr));
     }
   }
   // Every other image is an older version of a page: its cells as well.
-  size_t done = 0;
+  size_t done = images.pageCount();
   for (const PageImage& image : images.images) {
-    if ((++done & 1023) == 0 && !progress(done)) {
-      result.status = DeepScanStatus::kStopped;
-      return result;
-    }
+    if (++done % kProgressEvery == 0 && stopped(done)) return result;
     if (images.isCurrent(image)) continue;
     const uint32_t h = BtreeHeaderOffset(image.pageNo);
     const uint8_t kind = image.data[h];
-    if (kind != 13 && kind != 10) continue;  // only leaf pages hold rows
+    if (kind != kLeafTablePage && kind != kLeafIndexPage) continue;  // only leaf pages hold rows
     ScanPageImage(image.data, images.pageSize, image.pageNo, true, shapes, collect(OriginPlace(image.origin)));
   }
 

@@ -6,7 +6,6 @@
 namespace cdv::deep {
 namespace {
 
-constexpr uint8_t kLeafIndexPage = 10;
 class PageScanner {
  public:
   PageScanner(const uint8_t* page, uint32_t pageSize, const ScanShapes& shapes, const std::vector<size_t>& tryShapes,
@@ -14,10 +13,9 @@ class PageScanner {
       : page_(page), pageSize_(pageSize), shapes_(shapes), try_(tryShapes), sink_(sink) {}
 
   void cells(uint32_t header) {
-    const uint32_t count = Get16(page_ + header + 3);
-    for (uint32_t i = 0; i < count && header + kLeafHeaderSize + 2 * i + 2 <= pageSize_; ++i) {
-      const uint32_t at = Get16(page_ + header + kLeafHeaderSize + 2 * i);
-      if (at >= pageSize_) continue;
+    std::vector<uint32_t> offsets;
+    CellOffsets(page_, pageSize_, header, offsets);
+    for (uint32_t at : offsets) {
       for (size_t s : try_) {
         int64_t rowid;
         if (MatchCell(page_, at, pageSize_, (*shapes_.shapes)[s], rowid, record_)) {
@@ -38,7 +36,10 @@ class PageScanner {
     uint32_t at = begin;
     bool cellStart = region == Region::kFreeblock;
     while (at < end) {
-      if (cellStart && matchShortPrefix(at, end, region)) continue;
+      // In a freeblock the next cell starts where a record ends; in the gap of
+      // an emptied page cells lie one after another from an unknown start,
+      // so a record there must end where another begins or at the gap's end.
+      if (matchShortPrefix(at, end, region, !cellStart)) continue;
       cellStart = false;
       bool found = false;
       for (size_t s : try_) {
@@ -66,7 +67,7 @@ class PageScanner {
   // freeblock header: the header-length byte and the first serial types are
   // gone. Only columns that are NULL in live rows can stand in for the lost
   // types. Moves `at` past the record when one is found.
-  bool matchShortPrefix(uint32_t& at, uint32_t end, Region region) {
+  bool matchShortPrefix(uint32_t& at, uint32_t end, Region region, bool mustChain) {
     for (size_t s : try_) {
       if (shapes_.cellsOnly[s]) continue;
       const TableShape& shape = (*shapes_.shapes)[s];
@@ -76,11 +77,24 @@ class PageScanner {
         if (!LostColumnsAreNull(shape, lost)) continue;
         if (at + prefix >= end) continue;
         if (MatchRecord(page_, at + prefix, lost, end, shape, record_)) {
+          if (mustChain && record_.end != end && !startsRecord(record_.end, end, shape)) continue;
           emit(s, std::nullopt, region);
           at = record_.end;
           return true;
         }
       }
+    }
+    return false;
+  }
+
+  // True when a record of `shape` begins behind a cell prefix at `at`.
+  bool startsRecord(uint32_t at, uint32_t end, const TableShape& shape) {
+    MatchedRecord next;
+    for (uint32_t prefix = 2; prefix <= kFreeblockHeaderSize + 2; ++prefix) {
+      const uint32_t lost = prefix < kFreeblockHeaderSize ? kFreeblockHeaderSize - prefix : 0;
+      if (at + prefix < end && (lost == 0 || LostColumnsAreNull(shape, lost)) &&
+          MatchRecord(page_, at + prefix, lost, end, shape, next))
+        return true;
     }
     return false;
   }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cdv::deep {
@@ -73,7 +74,7 @@ struct LiveContact {
 };
 struct LiveState {
   std::map<int64_t, LiveContact> contacts;  // by raw_contact_id
-  std::map<int64_t, int64_t> dataOwner;     // live data _id -> raw_contact_id
+  std::unordered_map<int64_t, int64_t> dataOwner;  // live data _id -> raw_contact_id
 };
 
 }  // namespace cdv::deep

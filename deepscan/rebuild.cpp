@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "contacts/type_labels.h"
 #include "platform/codepage/codepage.h"
@@ -124,7 +125,8 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
 
   // data _id -> raw_contact_id from every piece that carries both; an _id
   // tied to two raw contacts is not used at all.
-  std::map<int64_t, int64_t> owner;
+  std::unordered_map<int64_t, int64_t> owner;
+  owner.reserve(live.dataOwner.size() + pieces.data.size() + pieces.links.size());
   std::set<int64_t> conflicting;
   auto tie = [&](int64_t dataId, int64_t rawContactId) {
     auto [it, added] = owner.emplace(dataId, rawContactId);

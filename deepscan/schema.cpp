@@ -193,8 +193,7 @@ Schema ReadSchema(TreeWalker& walker) {
   return schema;
 }
 
-void ReadLiveRows(const PageImages& images, TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState& live) {
-  (void)images;
+void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState& live) {
   MatchedRecord r;
   if (schema.mimetypesRoot) {
     const TableShape shape = LooseOfWidth("mimetypes", 2);
@@ -209,7 +208,13 @@ void ReadLiveRows(const PageImages& images, TreeWalker& walker, Schema& schema, 
     const KnownShape& k = schema.known[i];
     const TableShape loose = Loose(schema.shapes[i]);
     ShapeLearner learner(schema.shapes[i]);
+    // Only data, raw_contacts and deleted_contacts give live facts; the
+    // other trees are read for a sample to learn from, and walked to the end
+    // to know their pages.
+    const bool allRows =
+        k.source == Source::kData || k.source == Source::kRawContacts || k.source == Source::kDeletedContacts;
     walker.walk(k.root, static_cast<int32_t>(i), [&](int64_t rowid, const uint8_t* payload, uint32_t size) {
+      if (!allRows && !learner.wantsMore()) return;
       if (!MatchRecord(payload, 0, 0, size, loose, r) || r.end != size) return;
       learner.add(r.serialTypes);
       switch (k.source) {

@@ -42,7 +42,7 @@ Schema ReadSchema(TreeWalker& walker);
 // Walks every tree of the schema: the live rows of the known tables fill
 // `live`, teach the shapes their widths and usual types, and give the pieces
 // that are live by nature (deleted_contacts rows).
-void ReadLiveRows(const PageImages& images, TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState& live);
+void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState& live);
 
 // A recognised record as a piece of its kind; false when it does not make
 // sense as one (a raw_contact_id that is not a positive number, a mimetype

@@ -177,6 +177,8 @@ std::optional<TableShape> ParseCreateIndex(std::string_view name, std::string_vi
 }
 
 void ShapeLearner::add(const std::vector<uint64_t>& serialTypes) {
+  if (!wantsMore()) return;
+  ++rows_;
   ++shape_.widthsSeen[static_cast<uint32_t>(serialTypes.size())];
   for (size_t i = 0; i < serialTypes.size() && i < counts_.size(); ++i) {
     auto& c = counts_[i];
@@ -186,7 +188,7 @@ void ShapeLearner::add(const std::vector<uint64_t>& serialTypes) {
 }
 
 void ShapeLearner::finish() {
-  for (size_t i = 0; i < counts_.size(); ++i) {
+  for (size_t i = 0; i < counts_.size() && i < shape_.usualType.size(); ++i) {
     const auto best = std::max_element(counts_[i].begin(), counts_[i].end(),
                                        [](const auto& a, const auto& b) { return a.second < b.second; });
     if (best != counts_[i].end()) shape_.usualType[i] = best->first;

@@ -46,16 +46,22 @@ std::optional<TableShape> ParseCreateTable(std::string_view name, std::string_vi
 // CREATE INDEX text over `table`; nothing for expressions or unknown columns.
 std::optional<TableShape> ParseCreateIndex(std::string_view name, std::string_view sql, const TableShape& table);
 
-// Counts a live record of `serialTypes` into widthsSeen and usualType.
+// Counts live records into widthsSeen and usualType. The usual types stand
+// in for the first few header bytes only, and a sample of rows shows them.
 class ShapeLearner {
  public:
-  explicit ShapeLearner(TableShape& shape) : shape_(shape), counts_(shape.columns.size()) {}
+  static constexpr size_t kColumns = 4;    // a freeblock header covers at most this many header bytes
+  static constexpr int64_t kRows = 4096;   // rows sampled
+
+  explicit ShapeLearner(TableShape& shape) : shape_(shape), counts_(kColumns) {}
+  bool wantsMore() const { return rows_ < kRows; }
   void add(const std::vector<uint64_t>& serialTypes);
   void finish();  // writes usualType
 
  private:
   TableShape& shape_;
   std::vector<std::map<uint64_t, int64_t>> counts_;
+  int64_t rows_ = 0;
 };
 
 }  // namespace cdv::deep

@@ -4,6 +4,7 @@ the database with plain SQLite and the record headers of its pages, the truth
 files as a C++ reader would split them."""
 
 import collections
+import json
 import os
 import shutil
 import sqlite3
@@ -130,6 +131,13 @@ def data_record_widths(db):
     return widths
 
 
+def live_selection(con):
+    return [["" if v is None else str(v) for v in row] for row in con.execute(
+        "SELECT r._id, r.display_name, r.display_name_source, r.deleted, m.mimetype, "
+        "d.data1, d.data2, d.data3, d.data4 FROM data d JOIN raw_contacts r ON r._id = d.raw_contact_id "
+        "JOIN mimetypes m ON m._id = d.mimetype_id ORDER BY d.raw_contact_id, d._id")]
+
+
 LAYOUTS = {
     # layout: (columns of data, index of data1, index of hash_id or None)
     "modern": (32, 9, 4),
@@ -183,11 +191,7 @@ class TruthAgreesWithDatabase(unittest.TestCase):
         header, live = read_tsv(db + ".live.tsv")
         self.assertEqual(header, ["raw_contact_id", "display_name", "display_name_source", "deleted_flag",
                                   "mimetype", "data1", "data2", "data3", "data4"])
-        selected = [["" if v is None else str(v) for v in row] for row in con.execute(
-            "SELECT r._id, r.display_name, r.display_name_source, r.deleted, m.mimetype, "
-            "d.data1, d.data2, d.data3, d.data4 FROM data d JOIN raw_contacts r ON r._id = d.raw_contact_id "
-            "JOIN mimetypes m ON m._id = d.mimetype_id ORDER BY d.raw_contact_id, d._id")]
-        self.assertEqual(selected, live)
+        self.assertEqual(live_selection(con), live)
         self.assertEqual(info["live_rows"], str(len(live)))
 
         # Deleted rows are gone from every query, yet their bytes are still in the file.
@@ -322,6 +326,190 @@ class Determinism(unittest.TestCase):
         other = generate("same-other", "--contacts", "300", "--seed", "100", "--layout", "modern", "--journal", "wal")
         self.assertNotEqual(self.read_all(other)[0], self.read_all(generate("same-a-modern", "--contacts", "300",
                             "--seed", "99", "--layout", "modern", "--journal", "wal"))[0])
+
+
+def wal_frames(path):
+    """(page size, header salts, [(page number, salts)] of every whole frame) of a -wal."""
+    with open(path, "rb") as f:
+        wal = f.read()
+    magic, _, page_size, _, salt1, salt2 = struct.unpack(">6I", wal[:24])
+    assert magic in (0x377F0682, 0x377F0683), "WAL magic"
+    size = 24 + page_size
+    frames = [struct.unpack(">I4xII", wal[32 + i * size:32 + i * size + 16])
+              for i in range((len(wal) - 32) // size)]
+    return page_size, (salt1, salt2), [(page, (a, b)) for page, a, b in frames]
+
+
+def current_state(db, scratch):
+    """A scratch copy of the database with its -wal, opened: SQLite applies the log."""
+    os.makedirs(scratch, exist_ok=True)
+    copy = os.path.join(scratch, "contacts2.db")
+    for suffix in ("", "-wal"):
+        if os.path.exists(copy + suffix):
+            os.remove(copy + suffix)
+        if os.path.exists(db + suffix):
+            shutil.copyfile(db + suffix, copy + suffix)
+    con = sqlite3.connect(copy)
+    con.create_collation("PHONEBOOK", binary_phonebook)
+    return con
+
+
+class KeptCompanions(unittest.TestCase):
+    """Layouts that leave the -wal or the PERSIST -journal beside the database."""
+
+    COMMON = ["--contacts", "300", "--seed", "31", "--linked", "4", "--edited-numbers", "4"]
+
+    def generate(self, journal, *extra):
+        return generate("kept-" + journal + "".join(extra), *(self.COMMON + ["--journal", journal] + list(extra)))
+
+    def test_deletes_still_in_the_log(self):
+        db = self.generate("wal-pending")
+        with open(db, "rb") as f:
+            self.assertEqual(f.read(100)[18:20], b"\x02\x02", "a WAL database")
+        self.assertFalse(os.path.exists(db + "-shm") or os.path.exists(db + ".work"))
+        _, deleted = read_tsv(db + ".deleted.tsv")
+        _, live = read_tsv(db + ".live.tsv")
+        gone = {r[0] for r in deleted} - {r[0] for r in live}
+        # The main file alone still shows every deleted contact as live ...
+        alone = sqlite3.connect("file:%s?immutable=1" % db, uri=True)
+        ids = {str(r[0]) for r in alone.execute("SELECT _id FROM raw_contacts")}
+        self.assertTrue(gone and gone <= ids)
+        alone.close()
+        # ... the log, applied, gives the truth's live state, and holds several commits.
+        con = current_state(db, Scratch.folder("kept-pending-open"))
+        self.assertEqual(live_selection(con), live)
+        self.assertEqual(con.execute("PRAGMA integrity_check").fetchall(), [("ok",)])
+        con.close()
+        _, salts, frames = wal_frames(db + "-wal")
+        self.assertTrue(frames and all(s == salts for _, s in frames))
+        self.assertGreater(len(frames), len({page for page, _ in frames}), "pages written by several commits")
+
+    def test_checkpointed_wal_with_secure_delete(self):
+        db = self.generate("wal-checkpointed", "--secure-delete")
+        _, live = read_tsv(db + ".live.tsv")
+        con = current_state(db, Scratch.folder("kept-checkpointed-open"))
+        self.assertEqual(live_selection(con), live)
+        con.close()
+        # Freed cells are zeroed in the main file: the only deleted numbers left there
+        # belong to rows it still holds, deleted by commits not yet checkpointed.
+        with open(db, "rb") as f:
+            image = f.read()
+        alone = sqlite3.connect("file:%s?immutable=1" % db, uri=True)
+        unmerged = {r[0] for r in alone.execute("SELECT data1 FROM data")}
+        alone.close()
+        live_text = "\t".join("\t".join(r) for r in live)
+        _, deleted = read_tsv(db + ".deleted.tsv")
+        numbers = [v for _, m, v in deleted if m == PHONE and v not in live_text]
+        self.assertGreater(len(numbers), 50)
+        in_main = [v for v in numbers if v.encode("utf-8") in image]
+        self.assertLess(len(in_main), len(numbers) / 4)
+        self.assertEqual([v for v in in_main if v not in unmerged], [])
+        # The log keeps frames of older checkpoint generations past its valid end.
+        page_size, salts, frames = wal_frames(db + "-wal")
+        self.assertGreater(len({s for _, s in frames}), 1)
+        self.assertLessEqual(os.path.getsize(db + "-wal"), 524288 + 32 + 24 + page_size)
+        self.assertFalse(os.path.exists(db + ".deep.json"), "no deep truth unless asked")
+
+    def test_persist_journal(self):
+        db = self.generate("persist")
+        with open(db, "rb") as f:
+            self.assertEqual(f.read(100)[18:20], b"\x01\x01")
+        _, live = read_tsv(db + ".live.tsv")
+        self.assertEqual(live_selection(open_db(db)), live)
+        with open(db + "-journal", "rb") as f:
+            journal = f.read()
+        self.assertEqual(journal[:28], bytes(28), "header zeroed at commit")
+        # Page images of the last transactions follow the header sector.
+        page = struct.unpack(">I", journal[512:516])[0]
+        self.assertGreaterEqual(page, 1)
+        self.assertGreater(len(journal), 512 + 4096)
+
+    def test_same_seed_same_bytes(self):
+        for journal, extra in [("wal-pending", []), ("wal-checkpointed", ["--secure-delete"]), ("persist", [])]:
+            with self.subTest(journal=journal):
+                first = self.generate(journal, *extra)
+                again = os.path.join(Scratch.folder("kept-again-" + journal), "contacts2.db")
+                subprocess.run([sys.executable, GENERATOR, "--out", again, "--journal", journal] + self.COMMON + extra,
+                               check=True, stdout=subprocess.DEVNULL)
+                for suffix in ("", "-wal", "-journal", ".live.tsv", ".deleted.tsv"):
+                    self.assertEqual(os.path.exists(first + suffix), os.path.exists(again + suffix), suffix)
+                    if os.path.exists(first + suffix):
+                        with open(first + suffix, "rb") as a, open(again + suffix, "rb") as b:
+                            self.assertEqual(a.read(), b.read(), suffix)
+
+
+class DeepTruth(unittest.TestCase):
+    def test_agrees_with_the_row_truth(self):
+        db = generate("deep", "--contacts", "400", "--seed", "41", "--linked", "6", "--edited-numbers", "5",
+                      "--removed-numbers", "3", "--journal", "wal-pending", "--deep-truth")
+        with open(db + ".deep.json", encoding="utf-8") as f:
+            truth = json.load(f)
+        self.assertEqual(truth["files"], ["contacts2.db", "contacts2.db-wal"])
+        _, deleted = read_tsv(db + ".deleted.tsv")
+        _, live = read_tsv(db + ".live.tsv")
+        live_ids = {r[0] for r in live}
+        by_raw = collections.defaultdict(list)
+        for rid, mimetype, value in deleted:
+            by_raw[rid].append((mimetype, value))
+        contacts = {str(c["raw_contact_id"]): c for c in truth["deleted"]}
+        self.assertEqual(set(contacts), set(by_raw) - live_ids)
+        for rid, contact in contacts.items():
+            rows = by_raw[rid]
+            self.assertEqual(sorted(p["number"] for p in contact["phones"]), sorted(v for m, v in rows if m == PHONE))
+            self.assertEqual(sorted(e["address"] for e in contact["emails"]), sorted(v for m, v in rows if m == EMAIL))
+            if any(m == NAME for m, _ in rows):
+                self.assertIn((NAME, contact["name"]), rows)
+            self.assertIsInstance(contact["deleted_at"], int)
+        # A linked contact: two deleted raw contacts with one contact id.
+        shared = collections.Counter(c["contact_id"] for c in truth["deleted"])
+        self.assertTrue(any(n == 2 for n in shared.values()))
+        con = current_state(db, Scratch.folder("deep-open"))
+        self.assertTrue(con.execute("SELECT count(*) FROM (SELECT contact_id FROM raw_contacts WHERE deleted=0 "
+                                    "GROUP BY contact_id HAVING count(*) = 2)").fetchone()[0] > 0)
+        con.close()
+        # Earlier values: 3 removed and 5 edited numbers of live contacts, none of them current.
+        earlier = [(str(e["raw_contact_id"]), p["number"]) for e in truth["earlier"] for p in e["phones"]]
+        self.assertEqual(len(earlier), 8)
+        current = {(r[0], r[5]) for r in live}
+        for rid, number in earlier:
+            self.assertIn(rid, live_ids)
+            self.assertNotIn((rid, number), current)
+        self.assertEqual(truth["data_rows"]["deleted_rows"], len(deleted))
+        self.assertGreater(truth["data_rows"]["surviving_rows"], 0.8 * len(deleted))
+        # Written over without --deep-truth, the old deep truth goes with the old database.
+        subprocess.run([sys.executable, GENERATOR, "--out", db, "--contacts", "20"], check=True,
+                       stdout=subprocess.DEVNULL)
+        self.assertFalse(os.path.exists(db + ".deep.json"))
+        self.assertFalse(os.path.exists(db + "-wal"))
+
+
+class SurvivalOnAHandBuiltFile(unittest.TestCase):
+    def test_value_survives_only_where_its_bytes_are_and_no_live_text_holds_it(self):
+        sys.path.insert(0, os.path.dirname(GENERATOR))
+        import survival
+        db = os.path.join(Scratch.folder("survival"), "contacts2.db")
+        for suffix in ("", "-journal"):
+            if os.path.exists(db + suffix):
+                os.remove(db + suffix)
+        con = sqlite3.connect(db)
+        con.execute("PRAGMA secure_delete=OFF")
+        con.execute("CREATE TABLE t (x TEXT)")
+        con.executemany("INSERT INTO t VALUES (?)", [("Acme Corp",), ("Íñigo O'Brien +1 206-555-0102",),
+                                                     ("Acme Corp",), ("zoë@example.org",)])
+        con.commit()
+        con.execute("DELETE FROM t WHERE rowid IN (2, 3)")
+        con.commit()
+        con.close()
+        with open(db + "-journal", "wb") as f:
+            f.write(b"\0" * 28 + "only-in-journal".encode("utf-8"))
+        check = survival.Survival(db)
+        self.assertEqual(check.files, [db, db + "-journal"])
+        for value, expected in [("Íñigo O'Brien", True), ("+1 206-555-0102", True), ("only-in-journal", True),
+                                ("Acme Corp", False),  # a live row holds it too
+                                ("Acme", False), ("zoë", False),  # part of a live value
+                                ("never written", False), (None, None), ("", None)]:
+            with self.subTest(value=value):
+                self.assertEqual(check.survives(value), expected)
 
 
 class Extremes(unittest.TestCase):

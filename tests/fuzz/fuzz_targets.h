@@ -25,6 +25,12 @@ int UpdateManifest(const uint8_t* data, size_t size);
 // input's; a pull that fails must leave no file.
 int Relay(const uint8_t* data, size_t size);
 
+// The deep scan on a whole contacts2.db, and on a contacts2.db with a WAL
+// beside it (input: 4-byte big-endian length of the main file, the main
+// file, then the WAL), each contact then written as a JSON line.
+int DeepScan(const uint8_t* data, size_t size);
+int DeepScanWithWal(const uint8_t* data, size_t size);
+
 // A private scratch folder for this process (removed at exit).
 const std::string& ScratchFolder();
 

@@ -42,5 +42,7 @@ TEST(FuzzReplay, Reader) { Replay("reader", cdvfuzz::Reader); }
 TEST(FuzzReplay, CarvedText) { Replay("carvedtext", cdvfuzz::CarvedText); }
 TEST(FuzzReplay, UpdateManifest) { Replay("updatemanifest", cdvfuzz::UpdateManifest); }
 TEST(FuzzReplay, Relay) { Replay("relay", cdvfuzz::Relay); }
+TEST(FuzzReplay, DeepScan) { Replay("deepscan", cdvfuzz::DeepScan); }
+TEST(FuzzReplay, DeepScanWithWal) { Replay("deepscanwithwal", cdvfuzz::DeepScanWithWal); }
 
 }  // namespace

@@ -13,7 +13,7 @@ case "${1:-}" in
 esac
 build=$1; shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine reader carvedtext updatemanifest relay)
+[ ${#targets[@]} -gt 0 ] || targets=(engine reader carvedtext updatemanifest relay deepscan deepscanwithwal)
 
 cxx=$(command -v clang++ || command -v clang++-14)
 cc=$(command -v clang || command -v clang-14)
@@ -35,7 +35,7 @@ for t in "${targets[@]}"; do
   [ -d "$here/regressions/$t" ] && regressions=("$here/regressions/$t")
   maxlen=4096 dict=()
   case $t in
-    engine|reader) maxlen=131072 dict=(-dict="$here/sqlite.dict") ;;
+    engine|reader|deepscan|deepscanwithwal) maxlen=131072 dict=(-dict="$here/sqlite.dict") ;;
     relay) maxlen=16384 dict=(-dict="$here/adb.dict") ;;
   esac
   echo "== $t: ${seconds}s"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "recovery/sqlite_parse.h"
+#include "tools/bench/generated_phone.h"
 #include "tools/bench/heap_meter.h"
 
 class SqliteParseInspector {
@@ -47,26 +48,9 @@ struct Timing {
   double cpu;
 };
 
-bool Exists(const std::string& path) { return std::ifstream(path).good(); }
-
 uint64_t FileSize(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   return static_cast<uint64_t>(in.tellg());
-}
-
-std::string Generate(const std::string& dir, int contacts) {
-  const std::string folder = dir + "/phone-" + std::to_string(contacts);
-  const std::string db = folder + "/contacts2.db";
-  if (Exists(db + ".info.tsv") && Exists(db)) return db;
-  std::printf("generating %d contacts into %s ...\n", contacts, db.c_str());
-  std::fflush(stdout);
-  const std::string command = "python3 '" CARDIVANE_GENERATOR "' --out '" + db + "' --contacts " +
-                              std::to_string(contacts) + " --deleted-share 0.3 --seed 5 > /dev/null";
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "generator failed: %s\n", command.c_str());
-    std::exit(1);
-  }
-  return db;
 }
 
 // The whole file through one stream in 1 MiB reads.
@@ -147,7 +131,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::string> files;
-  for (int n : sizes) files.push_back(Generate(data, n));
+  for (int n : sizes) files.push_back(cdv::GeneratedPhone(data, n));
 
   std::printf("\n%8s %7s %8s %8s %8s %6s %6s %7s %7s %7s %8s %8s %8s %6s %6s\n", "contacts", "file MB",
               "engine", "(cpu)", "first", "MB/s", "leaves", "carved", "lines", "heap MB", "sqlite", "read",

@@ -12,8 +12,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import deep_truth  # noqa: E402
 import phonebook  # noqa: E402
 import truth  # noqa: E402
+import variety  # noqa: E402
 import writer  # noqa: E402
 
 # Share of contacts written before the 4.4 -> 15 upgrade in the "upgraded" layout.
@@ -28,7 +30,9 @@ def parse_args(argv):
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--layout", choices=["modern", "kitkat", "upgraded"], default="modern")
     parser.add_argument("--page-size", type=int, default=4096)
-    parser.add_argument("--journal", choices=["delete", "wal", "truncate"], default="delete")
+    parser.add_argument("--journal", choices=["delete", "wal", "truncate"] + list(writer.KEPT_COMPANIONS),
+                        default="delete")
+    parser.add_argument("--secure-delete", action="store_true", help="freed cells are zeroed (Android 8.0+)")
     parser.add_argument("--auto-vacuum", choices=["full", "none", "incremental"], default="full",
                         help="Android builds SQLite with auto_vacuum FULL")
     parser.add_argument("--all-deleted", action="store_true", help="delete every contact")
@@ -36,6 +40,12 @@ def parse_args(argv):
                         help="Google-account contacts only flagged deleted=1 (their rows stay)")
     parser.add_argument("--removed-numbers", type=int, default=0,
                         help="live contacts that lose one phone number after being written")
+    parser.add_argument("--linked", type=int, default=0,
+                        help="contacts with a second raw contact of a synced account")
+    parser.add_argument("--edited-numbers", type=int, default=0,
+                        help="numbers of live contacts changed after being written")
+    parser.add_argument("--deep-truth", action="store_true",
+                        help="also write contacts2.db.deep.json: deleted contacts, earlier values, what survives")
     args = parser.parse_args(argv)
     if args.contacts < 0:
         parser.error("--contacts must not be negative")
@@ -43,8 +53,8 @@ def parse_args(argv):
         parser.error("--deleted-share must lie between 0 and 1")
     if args.page_size < 512 or args.page_size > 65536 or args.page_size & (args.page_size - 1):
         parser.error("--page-size must be a power of two from 512 to 65536")
-    if args.flagged < 0 or args.removed_numbers < 0:
-        parser.error("--flagged and --removed-numbers must not be negative")
+    if min(args.flagged, args.removed_numbers, args.linked, args.edited_numbers) < 0:
+        parser.error("--flagged, --removed-numbers, --linked and --edited-numbers must not be negative")
     return args
 
 
@@ -52,12 +62,19 @@ def generate(args):
     rng = random.Random(args.seed)
     book, removed_rows = phonebook.build(rng, args.contacts, args.deleted_share, args.all_deleted,
                                         args.flagged, args.removed_numbers)
+    # Its own stream, so phone books without these changes stay as they were.
+    later = random.Random("later-%d" % args.seed)
+    variety.add_linked(later, book, args.linked)
+    edits = variety.pick_edits(later, book, removed_rows, args.edited_numbers)
     folder = os.path.dirname(os.path.abspath(args.out))
     os.makedirs(folder, exist_ok=True)
 
-    db = writer.Writer(args.out, args.layout, args.page_size, args.journal, args.auto_vacuum, rng)
+    db = writer.Writer(args.out, args.layout, args.page_size, args.journal, args.auto_vacuum, rng,
+                       args.secure_delete)
     info = {"layout": args.layout, "page_size": args.page_size, "journal": args.journal,
             "auto_vacuum": args.auto_vacuum, "contacts": args.contacts, "seed": args.seed}
+    if args.secure_delete:
+        info["secure_delete"] = 1
     db.begin()
     db.create()
     if args.layout == "upgraded":
@@ -70,11 +87,24 @@ def generate(args):
         info["first_wide_data_id"] = wide[0] if wide else ""
     else:
         db.insert(book)
-    # One transaction: pages written in it need no rollback journal copy.
+    if db.staged:
+        # The phone book is in place; each later edit and delete is a user action of its own.
+        db.commit()
+        db.settle()
+    edits_before = [(row, list(row.values[:4])) for row, _ in edits]
+    db.edit(edits)
+    # One transaction where nothing is staged: pages written in it need no rollback journal copy.
     db.delete(book, removed_rows)
-    db.commit()
+    if not db.staged:
+        db.commit()
     db.close()
-    return truth.write(args.out, book, removed_rows, info)
+    facts = truth.write(args.out, book, removed_rows, info)
+    if args.deep_truth:
+        deep_truth.write(args.out, book, removed_rows, edits_before)
+    elif os.path.exists(args.out + deep_truth.SUFFIX):
+        # A deep truth of an earlier database at this path would describe other bytes.
+        os.remove(args.out + deep_truth.SUFFIX)
+    return facts
 
 
 def main(argv):

@@ -1,0 +1,219 @@
+// Damaged and hostile companions and schemas: the scan ends with a clear
+// status, reads nothing it should not trust, and never sizes a table from a
+// field of the file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "deepscan/deep_scan.h"
+#include "deepscan/page_images.h"
+#include "tests/deepscan/mini_phone.h"
+#include "tests/recovery/db_fixture.h"
+
+namespace {
+
+using namespace cdvtest;
+using cdv::deep::DeepScanStatus;
+using cdv::deep::RunDeepScan;
+
+// A WAL written here from the format's description: header with magic
+// 0x377f0682 (little-endian checksum words), version 3007000, page size,
+// checkpoint sequence, two salts, header checksum; frames of page number,
+// commit size, salts, cumulative checksum, page.
+class WalWriter {
+ public:
+  WalWriter(uint32_t pageSize, uint32_t salt1, uint32_t salt2) : pageSize_(pageSize) {
+    put32(0x377f0682);
+    put32(3007000);
+    put32(pageSize);
+    put32(0);
+    put32(salt1);
+    put32(salt2);
+    sum(bytes_.data(), 24);
+    put32(s0_);
+    put32(s1_);
+  }
+  void frame(uint32_t pageNo, uint32_t commitSize, const Bytes& page, bool matchingSalts = true) {
+    const size_t at = bytes_.size();
+    put32(pageNo);
+    put32(commitSize);
+    for (int i = 0; i < 8; ++i) bytes_.push_back(matchingSalts ? bytes_[16 + i] : static_cast<uint8_t>(~bytes_[16 + i]));
+    Bytes image = page;
+    image.resize(pageSize_, 0);
+    sum(bytes_.data() + at, 8);
+    sum(image.data(), pageSize_);
+    put32(s0_);
+    put32(s1_);
+    bytes_.insert(bytes_.end(), image.begin(), image.end());
+  }
+  const Bytes& bytes() const { return bytes_; }
+
+ private:
+  void put32(uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes_.push_back(static_cast<uint8_t>(v >> shift));
+  }
+  void sum(const uint8_t* p, size_t n) {
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+      const uint32_t a = p[i] | p[i + 1] << 8 | p[i + 2] << 16 | static_cast<uint32_t>(p[i + 3]) << 24;
+      const uint32_t b = p[i + 4] | p[i + 5] << 8 | p[i + 6] << 16 | static_cast<uint32_t>(p[i + 7]) << 24;
+      s0_ += a + s1_;
+      s1_ += b + s0_;
+    }
+  }
+  uint32_t pageSize_;
+  Bytes bytes_;
+  uint32_t s0_ = 0, s1_ = 0;
+};
+
+struct Phone {
+  TempDir dir;
+  std::string db = dir.file("contacts2.db");
+  Bytes main;
+  Phone() {
+    {
+      MiniPhone phone(db, "PRAGMA secure_delete=OFF;");
+      for (int i = 0; i < 5; ++i) phone.add(SampleContact(1000 + i));
+      phone.remove(1002, 1);
+    }
+    main = ReadFile(db);
+  }
+  Bytes page(uint32_t n) const { return Bytes(main.begin() + (n - 1) * 4096, main.begin() + n * 4096); }
+};
+
+TEST(HostileInput, DamagedWalsApplyNothingTheyCannotVouchFor) {
+  Phone phone;
+  const size_t baseline = RunDeepScan(phone.db).contacts.size();
+  ASSERT_EQ(baseline, 1u);
+  // A frame that would empty page 1 if it were applied.
+  const Bytes empty(4096, 0);
+  struct Case {
+    const char* name;
+    Bytes wal;
+  };
+  std::vector<Case> cases;
+  {
+    WalWriter w(4096, 1, 2);
+    w.frame(1, 3, empty);
+    Bytes bad = w.bytes();
+    bad[0] ^= 0xFF;
+    cases.push_back({"bad magic", bad});
+  }
+  {
+    WalWriter w(4096, 1, 2);
+    w.frame(1, 3, empty);
+    Bytes bad = w.bytes();
+    bad[24] ^= 1;
+    cases.push_back({"bad header checksum", bad});
+  }
+  {
+    WalWriter w(4096, 1, 2);
+    w.frame(1, 3, empty, false);
+    cases.push_back({"salts never match", w.bytes()});
+  }
+  {
+    WalWriter w(4096, 1, 2);
+    w.frame(1, 3, empty);
+    Bytes cut = w.bytes();
+    cut.resize(cut.size() - 100);
+    cases.push_back({"truncated frame", cut});
+  }
+  {
+    WalWriter w(1024, 1, 2);
+    w.frame(1, 3, empty);
+    cases.push_back({"other page size", w.bytes()});
+  }
+  cases.push_back({"header only", Bytes(WalWriter(4096, 1, 2).bytes())});
+  cases.push_back({"shorter than a header", Bytes(7, 0x37)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(phone.db + "-wal", c.wal);
+    const auto result = RunDeepScan(phone.db);
+    EXPECT_EQ(result.status, DeepScanStatus::kOk);
+    EXPECT_EQ(result.contacts.size(), baseline);
+  }
+}
+
+TEST(HostileInput, CommitSizesAndPageNumbersPastTheEndDoNotSizeTheState) {
+  Phone phone;
+  WalWriter w(4096, 1, 2);
+  w.frame(0x7FFFFFFF, 0, phone.page(2));
+  w.frame(0xFFFFFFFF, 0xFFFFFFFF, phone.page(2));
+  WriteFile(phone.db + "-wal", w.bytes());
+  cdv::deep::PageImages images;
+  images.mainBytes = phone.main;
+  images.walBytes = w.bytes();
+  ASSERT_TRUE(cdv::deep::BuildPageImages(images));
+  EXPECT_LE(images.pageCount(), phone.main.size() / 4096 + 2);
+  EXPECT_EQ(RunDeepScan(phone.db).status, DeepScanStatus::kOk);
+}
+
+TEST(HostileInput, JournalsWithBadHeadersAddNoPages) {
+  Phone phone;
+  const size_t baseline = RunDeepScan(phone.db).contacts.size();
+  Bytes garbage(3 * 4096 + 1000, 0);
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 131 + 7);
+  Bytes validMagicBadSector = garbage;
+  const uint8_t magic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  std::copy(magic, magic + 8, validMagicBadSector.begin());
+  Bytes zeroedHeaderNoRecords(8192, 0);
+  for (const Bytes& journal : {garbage, validMagicBadSector, zeroedHeaderNoRecords, Bytes(5, 0xd9)}) {
+    WriteFile(phone.db + "-journal", journal);
+    cdv::deep::PageImages images;
+    images.mainBytes = phone.main;
+    images.journalBytes = journal;
+    ASSERT_TRUE(cdv::deep::BuildPageImages(images));
+    EXPECT_EQ(images.journalPages, 0);
+    const auto result = RunDeepScan(phone.db);
+    EXPECT_EQ(result.status, DeepScanStatus::kOk);
+    EXPECT_EQ(result.contacts.size(), baseline);
+  }
+}
+
+TEST(HostileInput, SchemasThatAreNotAndroids) {
+  TempDir dir;
+  const std::string viewDb = dir.file("view.db");
+  ExecSql(viewDb,
+          "PRAGMA secure_delete=OFF; CREATE TABLE mimetypes (_id INTEGER PRIMARY KEY, mimetype TEXT NOT NULL);"
+          "INSERT INTO mimetypes VALUES (5,'vnd.android.cursor.item/phone_v2');"
+          "CREATE TABLE data (_id INTEGER PRIMARY KEY, mimetype_id INTEGER NOT NULL, raw_contact_id INTEGER NOT "
+          "NULL, data1 TEXT, data2 TEXT);"
+          "CREATE TABLE people (_id INTEGER PRIMARY KEY, display_name TEXT);"
+          "CREATE VIEW raw_contacts AS SELECT _id, display_name FROM people;"
+          "INSERT INTO data VALUES (1, 5, 9, '+1 555 0100', '2'); DELETE FROM data;");
+  const auto viewResult = RunDeepScan(viewDb);
+  EXPECT_EQ(viewResult.status, DeepScanStatus::kOk);
+  ASSERT_EQ(viewResult.contacts.size(), 1u);
+  EXPECT_EQ(viewResult.contacts[0].phones.at(0).number, "+1 555 0100");
+
+  const std::string other = dir.file("other.db");
+  ExecSql(other, "CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('x'); DELETE FROM notes;");
+  EXPECT_EQ(RunDeepScan(other).status, DeepScanStatus::kOk);
+  EXPECT_TRUE(RunDeepScan(other).contacts.empty());
+}
+
+TEST(HostileInput, FilesThatAreNotDatabases) {
+  TempDir dir;
+  EXPECT_EQ(RunDeepScan(dir.file("missing.db")).status, DeepScanStatus::kUnreadable);
+  EXPECT_EQ(RunDeepScan(dir.path()).status, DeepScanStatus::kUnreadable);
+  WriteFile(dir.file("empty.db"), {});
+  EXPECT_EQ(RunDeepScan(dir.file("empty.db")).status, DeepScanStatus::kNotADatabase);
+  WriteFile(dir.file("text.db"), Bytes(5000, 'a'));
+  EXPECT_EQ(RunDeepScan(dir.file("text.db")).status, DeepScanStatus::kNotADatabase);
+  Bytes badPageSize(4096, 0);
+  const char magic[] = "SQLite format 3";
+  std::copy(magic, magic + 16, badPageSize.begin());
+  badPageSize[16] = 0x03;  // 768: not a power of two
+  WriteFile(dir.file("badsize.db"), badPageSize);
+  EXPECT_EQ(RunDeepScan(dir.file("badsize.db")).status, DeepScanStatus::kNotADatabase);
+}
+
+TEST(HostileInput, StopsWhenAsked) {
+  Phone phone;
+  cdv::deep::DeepScanOptions options;
+  options.progress = [](double) { return false; };
+  const auto result = RunDeepScan(phone.db, options);
+  EXPECT_EQ(result.status, DeepScanStatus::kStopped);
+  EXPECT_TRUE(result.contacts.empty());
+}
+
+}  // namespace

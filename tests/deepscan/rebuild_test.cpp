@@ -1,0 +1,118 @@
+// The rebuild as a pure step over pieces: grouping, linking by data _id,
+// live values, earlier values, each value once, clean text only.
+#include <gtest/gtest.h>
+
+#include "deepscan/rebuild.h"
+
+namespace {
+
+using namespace cdv::deep;
+
+DataPiece Row(int64_t raw, Mime mime, std::string data1, std::optional<std::string> data2 = std::nullopt,
+              std::optional<int64_t> dataId = std::nullopt) {
+  DataPiece p;
+  p.rawContactId = raw;
+  p.mime = mime;
+  p.data1 = std::move(data1);
+  p.data2 = std::move(data2);
+  p.dataId = dataId;
+  p.source = "data:freeblock";
+  return p;
+}
+
+TEST(Rebuild, GroupsByRawContactAndNeverJoinsTwo) {
+  Pieces pieces;
+  DataPiece name = Row(5, Mime::kName, "Ana Ruiz", "Ana");
+  name.data3 = "Ruiz";
+  pieces.data = {name, Row(5, Mime::kPhone, "600 111 222", "2"), Row(6, Mime::kPhone, "600 333 444", "1"),
+                 Row(5, Mime::kEmail, "ana@x.example", "2"), Row(5, Mime::kOrganization, "Acme")};
+  pieces.data.back().data4 = "CTO";
+  const auto out = Rebuild(pieces, {});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].rawContactId, 5);
+  EXPECT_EQ(out[0].name, "Ana Ruiz");
+  EXPECT_EQ(out[0].given, "Ana");
+  EXPECT_EQ(out[0].family, "Ruiz");
+  ASSERT_EQ(out[0].phones.size(), 1u);
+  EXPECT_EQ(out[0].phones[0].label, "Mobile");
+  ASSERT_EQ(out[0].emails.size(), 1u);
+  EXPECT_EQ(out[0].emails[0].label, "Work Email");
+  EXPECT_EQ(out[0].company, "Acme");
+  EXPECT_EQ(out[0].title, "CTO");
+  EXPECT_EQ(out[1].rawContactId, 6);
+  EXPECT_EQ(out[1].name, "") << "a name is never borrowed from another raw contact";
+  ASSERT_EQ(out[1].phones.size(), 1u);
+  EXPECT_EQ(out[1].phones[0].number, "600 333 444");
+}
+
+TEST(Rebuild, IndexEntriesJoinThroughTheirDataIdOnlyWhenTheTieIsUnambiguous) {
+  Pieces pieces;
+  pieces.indexValues = {{900, Mime::kPhone, "+1 555 0100", "data_mimetype_data1_index:wal"},
+                        {901, Mime::kPhone, "+1 555 0101", "data_mimetype_data1_index:wal"},
+                        {902, Mime::kEmail, "nobody@x.example", "data_mimetype_data1_index:wal"}};
+  pieces.links = {{900, 7, "phone_lookup:wal"}, {901, 7, "phone_lookup:wal"}, {901, 8, "data_raw_contact_id:wal"}};
+  pieces.rawContacts = {{7, std::string("Grace Hopper"), std::nullopt, "raw_contacts:gap"}};
+  const auto out = Rebuild(pieces, {});
+  ASSERT_EQ(out.size(), 1u) << "901 names two raw contacts, 902 none";
+  EXPECT_EQ(out[0].name, "Grace Hopper");
+  ASSERT_EQ(out[0].phones.size(), 1u);
+  EXPECT_EQ(out[0].phones[0].number, "+1 555 0100");
+  EXPECT_EQ(out[0].sources,
+            (std::vector<std::string>{"data_mimetype_data1_index:wal", "phone_lookup:wal", "raw_contacts:gap"}));
+}
+
+TEST(Rebuild, LiveValuesStayOutAndOldOnesAreEarlier) {
+  LiveState live;
+  live.contacts[3] = {"Live Name", {"111"}, {}};
+  live.dataOwner[3000] = 3;
+  Pieces pieces;
+  pieces.data = {Row(3, Mime::kPhone, "111", "2"), Row(3, Mime::kPhone, "222", "2"),
+                 Row(3, Mime::kName, "Old Name")};
+  // The index entry of the row before an edit: same data _id, old value.
+  pieces.indexValues = {{3000, Mime::kPhone, "333", "data_mimetype_data1_index:freeblock"},
+                        {3000, Mime::kPhone, "111", "data_mimetype_data1_index:freeblock"}};
+  const auto out = Rebuild(pieces, live);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].kind, RebuiltKind::kEarlier);
+  EXPECT_EQ(out[0].name, "Live Name");
+  ASSERT_EQ(out[0].phones.size(), 2u);
+  EXPECT_EQ(out[0].phones[0].number, "222");
+  EXPECT_EQ(out[0].phones[1].number, "333");
+
+  Pieces onlyLive;
+  onlyLive.data = {Row(3, Mime::kPhone, "111", "2")};
+  EXPECT_TRUE(Rebuild(onlyLive, live).empty());
+}
+
+TEST(Rebuild, EachValueOnceAndOnlyCleanText) {
+  Pieces pieces;
+  pieces.data = {Row(9, Mime::kPhone, "555 1234"),                    // no type yet
+                 Row(9, Mime::kPhone, "555 1234", "0"),               // the same number with its custom type
+                 Row(9, Mime::kPhone, "555\x01" "9999", "2"),         // a control character
+                 Row(9, Mime::kEmail, "bad\xC3(@x.example", "1"),     // not UTF-8
+                 Row(9, Mime::kEmail, "\xED\xA0\x80@x.example", "1"),  // a surrogate
+                 Row(9, Mime::kName, "Line\nBreak")};
+  pieces.data[1].data3 = "Boat";
+  const auto out = Rebuild(pieces, {});
+  ASSERT_EQ(out.size(), 1u);
+  ASSERT_EQ(out[0].phones.size(), 1u);
+  EXPECT_EQ(out[0].phones[0].type, 0);
+  EXPECT_EQ(out[0].phones[0].label, "Boat");
+  EXPECT_TRUE(out[0].emails.empty());
+  EXPECT_EQ(out[0].name, "");
+}
+
+TEST(Rebuild, DeletionTimeThroughTheContactRow) {
+  Pieces pieces;
+  pieces.data = {Row(21, Mime::kPhone, "1", "1"), Row(22, Mime::kPhone, "2", "1"), Row(23, Mime::kPhone, "3", "1")};
+  pieces.rawContacts = {{21, std::nullopt, 501, "raw_contacts:wal"}};
+  pieces.contactRows = {{502, 22, "contacts:wal"}};
+  pieces.deletions = {{501, 1000}, {502, 2000}};
+  const auto out = Rebuild(pieces, {});
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].deletedAtMs, 1000);
+  EXPECT_EQ(out[1].deletedAtMs, 2000);
+  EXPECT_FALSE(out[2].deletedAtMs.has_value());
+}
+
+}  // namespace
