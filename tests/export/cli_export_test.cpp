@@ -339,7 +339,7 @@ TEST_P(DeepExport, DeletedContactsComeBackWholeAndUnmixed) {
     found += foundThis ? 1 : 0;
     whole += wholeThis ? 1 : 0;
   }
-  std::cout << phone.layout << ": " << named << " deleted contacts with a name and a number, " << found
+  std::cout << phone.layout << " " << phone.options << ": " << named << " deleted contacts with a name and a number, " << found
             << " back with them, " << whole << " whole; " << right << " of " << cards.size() - liveContacts
             << " cards right\n";
   ASSERT_GT(named, 20u);
@@ -376,8 +376,10 @@ TEST_P(DeepExport, DeletedContactsComeBackWholeAndUnmixed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DeepExport,
-                         ::testing::Values(DeepPhone{"modern", "--deleted-share 0.3 --removed-numbers 3", 0.85, 0.85},
-                                           DeepPhone{"kitkat", "--deleted-share 0.3 --auto-vacuum none", 0.9, 0.9}));
+                         ::testing::Values(DeepPhone{"modern", "--deleted-share 0.3 --removed-numbers 3", 0.95, 0.9},
+                                           DeepPhone{"kitkat", "--deleted-share 0.3 --auto-vacuum none", 0.95, 0.9},
+                                           // The deletes are still only in contacts2.db-wal.
+                                           DeepPhone{"modern", "--deleted-share 0.3 --journal wal-pending", 0.95, 0.9}));
 
 TEST(ExportArguments, BadFormatsAndOptionsGetTheUsage) {
   test::TempFolder folder;
