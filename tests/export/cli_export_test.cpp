@@ -339,9 +339,9 @@ TEST_P(DeepExport, DeletedContactsComeBackWholeAndUnmixed) {
     found += foundThis ? 1 : 0;
     whole += wholeThis ? 1 : 0;
   }
-  std::cout << phone.layout << " " << phone.options << ": " << named << " deleted contacts with a name and a number, " << found
-            << " back with them, " << whole << " whole; " << right << " of " << cards.size() - liveContacts
-            << " cards right\n";
+  std::cout << phone.layout << " " << phone.options << ": " << named
+            << " deleted contacts with a name and a number, " << found << " back with them, " << whole
+            << " whole; " << right << " of " << cards.size() - liveContacts << " cards right\n";
   ASSERT_GT(named, 20u);
   EXPECT_GE(found, phone.foundFloor * static_cast<double>(named));
   EXPECT_GE(whole, phone.wholeFloor * static_cast<double>(named));
@@ -355,7 +355,8 @@ TEST_P(DeepExport, DeletedContactsComeBackWholeAndUnmixed) {
   const auto deepDash = std::find(deepLines.begin(), deepLines.end(), dashes);
   const auto plainDash = std::find(plainLines.begin(), plainLines.end(), dashes);
   ASSERT_NE(deepDash, deepLines.end());
-  EXPECT_EQ(std::vector<std::string>(deepLines.begin(), deepDash), std::vector<std::string>(plainLines.begin(), plainDash));
+  EXPECT_EQ(std::vector<std::string>(deepLines.begin(), deepDash),
+            std::vector<std::string>(plainLines.begin(), plainDash));
   ASSERT_LT(deepDash + 1, deepLines.end());
   EXPECT_EQ(Unhex(deepDash[1]), "Deleted:");
   size_t deletedLines = 0;
@@ -375,11 +376,12 @@ TEST_P(DeepExport, DeletedContactsComeBackWholeAndUnmixed) {
   EXPECT_GT(deletedLines, named);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, DeepExport,
-                         ::testing::Values(DeepPhone{"modern", "--deleted-share 0.3 --removed-numbers 3", 0.95, 0.9},
-                                           DeepPhone{"kitkat", "--deleted-share 0.3 --auto-vacuum none", 0.95, 0.9},
-                                           // The deletes are still only in contacts2.db-wal.
-                                           DeepPhone{"modern", "--deleted-share 0.3 --journal wal-pending", 0.95, 0.9}));
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DeepExport,
+    ::testing::Values(DeepPhone{"modern", "--deleted-share 0.3 --removed-numbers 3", 0.95, 0.9},
+                      DeepPhone{"kitkat", "--deleted-share 0.3 --auto-vacuum none", 0.95, 0.9},
+                      // The deletes are still only in contacts2.db-wal.
+                      DeepPhone{"modern", "--deleted-share 0.3 --journal wal-pending", 0.95, 0.9}));
 
 TEST(ExportArguments, BadFormatsAndOptionsGetTheUsage) {
   test::TempFolder folder;
