@@ -30,14 +30,30 @@ const char16_t* LabelOf(RowKind kind, const DataRecord& row) {
   return nullptr;
 }
 
+// The live contacts' line format, also used for whole deleted contacts.
+std::u16string ContactLine(const std::u16string& name, std::u16string_view label, const std::u16string& value) {
+  std::u16string line = name;
+  line += u'(';
+  line += label;
+  line += u") : ";
+  line += value;
+  return line;
+}
+
 }  // namespace
 
 int CountTickedForRecover(const LoadedContacts& loaded) {
   return CountTicked(loaded, !loaded.carvedText.empty());
 }
 
+int CountTickedForExport(const ExportRequest& request, const LoadedContacts& loaded) {
+  if (request.deletedContacts == nullptr) return CountTicked(loaded, true);
+  return CountTicked(loaded, false) + static_cast<int>(request.deletedContacts->size());
+}
+
 ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded, WorkerControl& control) {
-  const int ticked = CountTicked(loaded, true);
+  const std::vector<ExportedContact>* whole = request.deletedContacts;
+  const int ticked = CountTickedForExport(request, loaded);
   if (ticked == 0) return {0, ExportStatus::NothingTicked, {}};
 
   const std::u16string folder =
@@ -68,16 +84,25 @@ ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded
     for (const auto& entry : data.RowsOf(c.id)) {
       const DataRecord& row = *entry.second;
       const char16_t* label = LabelOf(kinds.KindOf(row), row);
-      if (label != nullptr) write(name + u"(" + label + u") : " + Widen(row.data1));
+      if (label != nullptr) write(ContactLine(name, label, Widen(row.data1)));
     }
     advance();
     return true;
   });
   if (stopped) return {-1, ExportStatus::Stopped, file.Path(), failedLines};
 
-  if (!loaded.carvedText.empty()) {
+  const bool hasDeletedSection = whole ? !whole->empty() : !loaded.carvedText.empty();
+  if (hasDeletedSection) {
     write(std::u16string(66, u'-'));
     write(u"Deleted:");
+  }
+  if (whole) {
+    for (const ExportedContact& contact : *whole) {
+      const std::u16string name = contact.name.empty() ? namer.Numbered() : contact.name;
+      for (const ExportedContact::Line& line : contact.lines) write(ContactLine(name, line.label, line.value));
+      advance();
+    }
+  } else if (hasDeletedSection) {
     loaded.carved.ForEach([&](ContactRecord& c) {
       if (!IsTicked(c)) return;
       if (const auto parts = SplitCarvedLine(c.name)) {

@@ -2,17 +2,32 @@
 // Recover to disk: the ticked contacts, live and carved, written to
 // <export folder>\<label>\contacts.txt.
 #include <string>
+#include <vector>
 
 #include "contacts/loaded_contacts.h"
 #include "contacts/worker_control.h"
 
 namespace cdv {
 
+// A whole deleted contact, written in the live contacts' line format:
+// one "name(label) : value" line per entry of `lines`.
+struct ExportedContact {
+  struct Line {
+    std::u16string label;  // "Mobile", "Home Email", "Company"; "" gives "()"
+    std::u16string value;
+  };
+  std::u16string name;  // "" when unknown: numbered "No Name%d" with the live contacts
+  std::vector<Line> lines;
+};
+
 struct ExportRequest {
   std::u16string exportFolder;   // the time-stamped folder of this recover
   std::u16string contactsLabel;  // the Contacts item's label, e.g. "Contacts (120)"
   bool everyRecordTicked = true; // the Contacts item's check state is "all ticked"
   int selectedCount = 0;         // ticked records when the recover started; the progress's 100 %
+  // When set, the deleted section holds these contacts in place of the carved
+  // records, and they count as ticked records instead.
+  const std::vector<ExportedContact>* deletedContacts = nullptr;
 };
 
 enum class ExportStatus {
@@ -33,9 +48,14 @@ struct ExportResult {
 // ticked carved records when there is carved text.
 int CountTickedForRecover(const LoadedContacts& loaded);
 
+// The records ExportContacts writes for `request`: ticked contacts of list 2
+// and every ticked carved record, or request.deletedContacts in their place.
+int CountTickedForExport(const ExportRequest& request, const LoadedContacts& loaded);
+
 // Writes "Contacts:", one line per data row of each ticked live contact, and,
 // when carving found anything, the dash line, "Deleted:" and one line per
-// ticked carved record. Adds each handled record to loaded.processedCount and
+// ticked carved record (or the lines of request.deletedContacts, when set and
+// not empty). Adds each handled record to loaded.processedCount and
 // reports progress against request.selectedCount.
 //
 // The file is opened for every line, so a line that cannot be written (the

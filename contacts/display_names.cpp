@@ -16,7 +16,10 @@ std::u16string CardName(const ContactRecord& c) {
 }
 
 std::u16string ExportNamer::NameOf(const ContactRecord& c) {
-  if (c.nameSource == kStructuredNameSource) return Widen(c.name);
+  return c.nameSource == kStructuredNameSource ? Widen(c.name) : Numbered();
+}
+
+std::u16string ExportNamer::Numbered() {
   std::u16string name = u"No Name";
   for (char digit : std::to_string(counter_++)) name.push_back(static_cast<char16_t>(digit));
   return name;

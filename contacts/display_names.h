@@ -23,6 +23,8 @@ std::u16string CardName(const ContactRecord& c);
 class ExportNamer {
  public:
   std::u16string NameOf(const ContactRecord& c);
+  // The next "No Name%d", for a contact whose name is not known at all.
+  std::u16string Numbered();
 
  private:
   int counter_ = 0;

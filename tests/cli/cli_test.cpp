@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "tests/recovery/db_fixture.h"
@@ -80,6 +82,36 @@ TEST(Cli, UnreadableInputsAndBadArguments) {
   // One line on stderr for a missing file.
   const Result missing = Cli({"carve", dir.file("contacts2.db")});
   EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
+}
+
+// The vCard and CSV of the carved contact, at a path the system's own file
+// names reach (wide names on Windows).
+TEST(Cli, ExportFormatsWriteTheCarvedContact) {
+  TempDir dir;
+  const std::string db = SampleDb(dir);
+  const struct {
+    const char* format;
+    const char* file;
+    std::string bytes;
+  } cases[] = {
+      {"vcf", "contacts.vcf",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:Ann\r\nTEL;TYPE=VOICE:5551234\r\nEND:VCARD\r\n"},
+      {"csv", "contacts.csv",
+       "\xEF\xBB\xBFName,Given name,Family name,Phone 1,Phone 1 type,E-mail 1,E-mail 1 type,Company,Title,Status\r\n"
+       "Ann,,,5551234,,,,,,deleted\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = dir.file(c.format);
+    ASSERT_TRUE(std::filesystem::create_directory(out));
+    const Result r = Cli({"export", "--format", c.format, db, out});
+    EXPECT_EQ(r.code, 0) << r.err;
+    ASSERT_FALSE(r.out.empty());
+    const std::filesystem::path written = std::filesystem::u8path(r.out.substr(0, r.out.size() - 1));
+    EXPECT_EQ(written.filename().string(), c.file);
+    std::ifstream in(written, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.bytes);
+  }
+  EXPECT_EQ(Cli({"export", "--format", "pdf", db, dir.path()}).code, 2);
 }
 
 TEST(Cli, HelpListsCarve) {

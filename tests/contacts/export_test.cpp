@@ -67,7 +67,8 @@ class Export : public ::testing::Test {
     request.exportFolder = folder.u16();
     request.contactsLabel = label;
     request.everyRecordTicked = everyRecordTicked;
-    request.selectedCount = CountTickedForRecover(loaded);
+    request.deletedContacts = deleted;
+    request.selectedCount = deleted ? CountTickedForExport(request, loaded) : CountTickedForRecover(loaded);
     return ExportContacts(request, loaded, control);
   }
 
@@ -79,6 +80,7 @@ class Export : public ::testing::Test {
   test::RecordLists records;
   LoadedContacts loaded;
   CountingControl control;
+  const std::vector<ExportedContact>* deleted = nullptr;  // whole deleted contacts in place of the carved ones
 };
 
 TEST_F(Export, TwoContactsWithMobileNumbers) {
@@ -160,6 +162,42 @@ TEST_F(Export, CarvedRecordsFollowTheDashLine) {
   EXPECT_EQ(test::ReadBytes(File("Contacts (4)")),
             FileBytes({u"Contacts:", u"Ann(Mobile) : 555", kDashes, u"Deleted:", u"Bob : 777", u"N/A : 888"}));
   EXPECT_EQ(loaded.processedCount, 4);  // the line without a TAB counts too
+}
+
+TEST_F(Export, WholeDeletedContactsInPlaceOfTheCarvedRecords) {
+  Ticked(1, "Ann");
+  Ticked(2, "+1 555 0100", 20);
+  records.Data(1, kPhone, "555", "2");
+  records.Data(2, kPhone, "+1 555 0100", "2");
+  loaded.carvedText = "Bob\t777\r\n";
+  loaded.carved.Append("Bob\t777");
+  const std::vector<ExportedContact> whole = {
+      {u"Zo\u00EB \U0001F600", {{u"Mobile", u"+1 206"}, {u"", u"556"}, {u"Work Email", u"z@x.example"},
+                                 {u"Company", u"Umbrella"}}},
+      {u"", {{u"Home", u"5550100"}}},  // no name: numbered after the live contacts
+      {u"Empty", {}},                   // no lines, still counted
+  };
+  deleted = &whole;
+  const ExportResult result = Run(u"Contacts (5)");
+  EXPECT_EQ(result.result, 5);  // two live and three whole, not the carved record
+  EXPECT_EQ(test::ReadBytes(File("Contacts (5)")),
+            FileBytes({u"Contacts:", u"Ann(Mobile) : 555", u"No Name0(Mobile) : +1 555 0100", kDashes, u"Deleted:",
+                       u"Zo\u00EB \U0001F600(Mobile) : +1 206", u"Zo\u00EB \U0001F600() : 556",
+                       u"Zo\u00EB \U0001F600(Work Email) : z@x.example", u"Zo\u00EB \U0001F600(Company) : Umbrella",
+                       u"No Name1(Home) : 5550100"}));
+  EXPECT_EQ(loaded.processedCount, 5);
+  EXPECT_EQ(control.steps, (std::vector<int>{20, 40, 60, 80, 100}));
+}
+
+TEST_F(Export, NoWholeDeletedContactsLeavesOutTheDeletedSection) {
+  Ticked(1, "Ann");
+  records.Data(1, kPhone, "555", "3");
+  loaded.carvedText = "Bob\t777\r\n";
+  loaded.carved.Append("Bob\t777");
+  const std::vector<ExportedContact> none;
+  deleted = &none;
+  EXPECT_EQ(Run(u"Contacts (1)").result, 1);
+  EXPECT_EQ(test::ReadBytes(File("Contacts (1)")), FileBytes({u"Contacts:", u"Ann(Work) : 555"}));
 }
 
 TEST_F(Export, CarvedButNoneTicked) {
