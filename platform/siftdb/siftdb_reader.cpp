@@ -23,7 +23,7 @@ class WorkMeter {
   explicit WorkMeter(const ReadLimits& limits) : limits_(limits) {}
 
   void Attach(sqlite3* db) { sqlite3_progress_handler(db, kProgressInterval, &WorkMeter::OnProgress, this); }
-  // Charges the bytes of a value handed back to the reader.
+  // Charges the bytes of a text value the records keep.
   void ChargeBytes(int bytes) { bytes_ += bytes; }
   bool Over() const { return steps_ > limits_.stepBudget || bytes_ > limits_.valueByteBudget; }
   bool StopRequested() const { return limits_.stopRequested && limits_.stopRequested(); }
@@ -129,11 +129,7 @@ void RegisterAndroidCollations(sqlite3* db) {
 // is not text and is null too, invalid UTF-8 becomes empty.
 char* Text(RecordArena& arena, WorkMeter& meter, sqlite3_stmt* stmt, int col) {
   const int type = sqlite3_column_type(stmt, col);
-  if (type == SQLITE_NULL) return nullptr;
-  if (type == SQLITE_BLOB) {
-    meter.ChargeBytes(sqlite3_column_bytes(stmt, col));
-    return nullptr;
-  }
+  if (type == SQLITE_NULL || type == SQLITE_BLOB) return nullptr;
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
   if (bytes == nullptr) return nullptr;
   const int size = sqlite3_column_bytes(stmt, col);

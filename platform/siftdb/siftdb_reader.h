@@ -36,12 +36,13 @@
 namespace cdv {
 
 // The work one read may do: SQLite virtual-machine steps, and bytes of the
-// values it hands back (which the records then hold). Measured on a generated
-// phone of 200,000 contacts (about 255 MB): see the reader's benchmark. The
-// budgets leave that phone far inside them and end a crafted file after a
-// few seconds and a bounded amount of memory.
-constexpr std::int64_t kReaderStepBudget = 4'000'000'000;
-constexpr std::int64_t kReaderValueByteBudget = 512 * 1024 * 1024;
+// text values it keeps (the records hold them; blobs are dropped). A generated
+// phone of 200,000 contacts (564,481 data rows, 255 MB) takes 14 million steps
+// and 21 MB of text: the budgets are about 30 and 12 times that, so a real
+// phone stays far inside them, while a crafted file ends after seconds of work
+// and a bounded amount of memory (the 32-bit release has 2 GB in all).
+constexpr std::int64_t kReaderStepBudget = 400'000'000;
+constexpr std::int64_t kReaderValueByteBudget = 256 * 1024 * 1024;
 // No value of a contacts database comes near this (a contact's thumbnail in
 // data15 is a few kilobytes); a larger one ends its table's read as damage.
 constexpr int kReaderMaxValueBytes = 1024 * 1024;
