@@ -13,7 +13,7 @@ extern "C" int CDV_CDECL SiftDbReadContacts(const char* path, cdv::AuxRecord** a
     if (path != nullptr) {
       const cdv::SiftDbStopWatch stop;
       cdv::ReadLimits limits;
-      (void)stop;
+      limits.stopRequested = [&stop] { return stop.Raised(); };
       cdv::SiftDbResult read = cdv::ReadContactsDatabase(path, limits);
       if (read.opened) {
         lists = read.lists;

@@ -125,7 +125,7 @@ void WriteSlowToReadDb(const std::filesystem::path& path, int contacts) {
   db.Exec("DROP TABLE raw_contacts");
   db.Exec("CREATE TABLE raw_contacts (_id INTEGER PRIMARY KEY, contact_id INTEGER, display_name_source INTEGER, "
           "deleted INTEGER, account_id INTEGER, "
-          "display_name TEXT AS (substr(hex(zeroblob(300000)), 1, 8)) VIRTUAL)");
+          "display_name TEXT AS (substr(hex(zeroblob(300000 + contact_id % 2)), 1, 8)) VIRTUAL)");
   db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(contacts) +
           ") INSERT INTO raw_contacts (_id, contact_id, display_name_source, deleted, account_id) "
           "SELECT i, i, 40, 0, 1 FROM n");

@@ -27,7 +27,7 @@ class ContactsDb {
 };
 
 // A contacts database of `contacts` raw contacts that takes the reader a long
-// time to read, each display_name computed from a large value (for reads
+// time to read, each display_name computed from a large value of its own row (for reads
 // that must be ended while under way).
 void WriteSlowToReadDb(const std::filesystem::path& path, int contacts);
 
