@@ -20,6 +20,7 @@
 #include "app/worker_thread_win.h"
 #include "contacts/contacts_export.h"
 #include "contacts/loaded_contacts.h"
+#include "platform/siftdb/siftdb_stop_win.h"
 #include "ui/controls/animate_img.h"
 #include "ui/controls/img_button.h"
 #include "ui/controls/list_view_check.h"
@@ -74,6 +75,7 @@ public:
     cdv::PauseSwitch m_pause;                // the pause event and its mirror for the workers
     HANDLE& m_hPauseEvent = m_pause.event;   // manual reset; signalled = run
     std::atomic<int> m_stopRequested{0};
+    cdv::SiftDbStopEvent m_readerStop;       // raised with the stop flag: ends a read of siftdb.dll under way
     HANDLE m_hWorker = nullptr;              // the running acquisition, load or recovery worker
     int m_frameTimerOn = 0;                  // timer 2 (loading picture frames) is armed
     int m_frameIndex = 0;

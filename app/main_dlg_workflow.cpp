@@ -118,6 +118,7 @@ void CMainDlg::OnAcquisitionFinished(WPARAM wParam) {
     m_animation->Start();
     Invalidate(false);
     m_stopRequested = 0;
+    m_readerStop.Clear();
     m_pause.Run();
     StartLoad();
 }
@@ -188,6 +189,7 @@ void CMainDlg::OnContinue() {
 void CMainDlg::OnStop() {
     // Wakes a paused worker, which then sees the request and ends its run.
     m_stopRequested = 1;
+    m_readerStop.Raise();
     m_pause.Run();
 }
 
@@ -258,6 +260,7 @@ void CMainDlg::CloseWindow(INT_PTR code) {
     // A running worker reads the records, the controls and the pause event:
     // ask it to stop, wake it, and wait for it before any of them goes.
     m_stopRequested = 1;
+    m_readerStop.Raise();
     if (m_hPauseEvent != nullptr) m_pause.Run();
     if (m_hCancelEvent != nullptr) ::SetEvent(m_hCancelEvent);
     FinishWorker();

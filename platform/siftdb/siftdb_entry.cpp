@@ -3,6 +3,7 @@
 #include <new>
 
 #include "platform/siftdb/siftdb_reader.h"
+#include "platform/siftdb/siftdb_stop_win.h"
 
 extern "C" int CDV_CDECL SiftDbReadContacts(const char* path, cdv::AuxRecord** aux, cdv::ContactRecord** contacts,
                                             cdv::DataRecord** data, cdv::MimeTypeRecord** mimeTypes) {
@@ -10,7 +11,10 @@ extern "C" int CDV_CDECL SiftDbReadContacts(const char* path, cdv::AuxRecord** a
   int result = -1;
   try {
     if (path != nullptr) {
-      cdv::SiftDbResult read = cdv::ReadContactsDatabase(path);
+      const cdv::SiftDbStopWatch stop;
+      cdv::ReadLimits limits;
+      limits.stopRequested = [&stop] { return stop.Raised(); };
+      cdv::SiftDbResult read = cdv::ReadContactsDatabase(path, limits);
       if (read.opened) {
         lists = read.lists;
         result = read.contactCount;

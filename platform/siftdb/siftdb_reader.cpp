@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/codepage/codepage.h"
@@ -12,6 +13,35 @@
 
 namespace cdv {
 namespace {
+
+// VM steps between two looks at the budget and the stop request.
+constexpr int kProgressInterval = 4096;
+
+// The work a read has done, and why it ended early, if it did.
+class WorkMeter {
+ public:
+  explicit WorkMeter(const ReadLimits& limits) : limits_(limits) {}
+
+  void Attach(sqlite3* db) { sqlite3_progress_handler(db, kProgressInterval, &WorkMeter::OnProgress, this); }
+  // Charges the bytes of a text value the records keep.
+  void ChargeBytes(int bytes) { bytes_ += bytes; }
+  bool Over() const { return steps_ > limits_.stepBudget || bytes_ > limits_.valueByteBudget; }
+  bool StopRequested() const { return limits_.stopRequested && limits_.stopRequested(); }
+  std::int64_t steps() const { return steps_; }
+  std::int64_t bytes() const { return bytes_; }
+
+ private:
+  // Non-zero interrupts the running statement (SQLITE_INTERRUPT).
+  static int OnProgress(void* self) {
+    WorkMeter& meter = *static_cast<WorkMeter*>(self);
+    meter.steps_ += kProgressInterval;
+    return meter.Over() || meter.StopRequested() ? 1 : 0;
+  }
+
+  const ReadLimits& limits_;
+  std::int64_t steps_ = 0;
+  std::int64_t bytes_ = 0;
+};
 
 class Statement {
  public:
@@ -21,13 +51,20 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   bool ok() const { return stmt_ != nullptr; }
-  // Stops at the end and at the first error (a damaged page): rows read so far stay.
-  bool Next() { return stmt_ != nullptr && sqlite3_step(stmt_) == SQLITE_ROW; }
+  // Stops at the end and at the first error (a damaged page, the budget, a
+  // stop): rows read so far stay, and cutShort() tells the two apart.
+  bool Next() {
+    if (stmt_ == nullptr) return false;
+    last_ = sqlite3_step(stmt_);
+    return last_ == SQLITE_ROW;
+  }
+  bool cutShort() const { return last_ != SQLITE_DONE; }
   int Int(int col) const { return sqlite3_column_int(stmt_, col); }
   sqlite3_stmt* get() const { return stmt_; }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+  int last_ = SQLITE_DONE;
 };
 
 class Connection {
@@ -36,7 +73,16 @@ class Connection {
     if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
       sqlite3_close(db_);
       db_ = nullptr;
+      return;
     }
+    // The schema comes from the file: nothing in it runs code the reader did
+    // not ask for. Views and triggers are off, functions in the schema are
+    // limited to harmless ones, and the file cannot be written even by SQL.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_exec(db_, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kReaderMaxValueBytes);
   }
   ~Connection() { sqlite3_close(db_); }
   Connection(const Connection&) = delete;
@@ -46,6 +92,24 @@ class Connection {
  private:
   sqlite3* db_ = nullptr;
 };
+
+// True when `name` is an ordinary table of the file: one schema entry of type
+// 'table' with a B-tree of its own (a virtual table has root page 0), and no
+// view of the same name.
+bool IsRealTable(sqlite3* db, const char* name) {
+  Statement entries(db,
+                    "SELECT type = 'table' AND rootpage > 0 FROM sqlite_master "
+                    "WHERE name = ?1 COLLATE NOCASE AND type IN ('table', 'view')");
+  if (!entries.ok()) return false;
+  sqlite3_bind_text(entries.get(), 1, name, -1, SQLITE_STATIC);
+  int real = 0;
+  int all = 0;
+  while (entries.Next()) {
+    ++all;
+    real += entries.Int(0);
+  }
+  return !entries.cutShort() && all == 1 && real == 1;
+}
 
 // Android registers these collations itself (sort keys, localized names). The
 // reader never orders by them; the stubs only keep statements that touch such
@@ -63,17 +127,18 @@ void RegisterAndroidCollations(sqlite3* db) {
 
 // A text column converted for the records: null stays null, a blob (a photo)
 // is not text and is null too, invalid UTF-8 becomes empty.
-char* Text(RecordArena& arena, sqlite3_stmt* stmt, int col) {
+char* Text(RecordArena& arena, WorkMeter& meter, sqlite3_stmt* stmt, int col) {
   const int type = sqlite3_column_type(stmt, col);
   if (type == SQLITE_NULL || type == SQLITE_BLOB) return nullptr;
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
   if (bytes == nullptr) return nullptr;
   const int size = sqlite3_column_bytes(stmt, col);
+  meter.ChargeBytes(size);
   return arena.CopyString(Utf8ToAnsi(std::string_view(bytes, static_cast<size_t>(size))));
 }
 
-char* TextOrEmpty(RecordArena& arena, sqlite3_stmt* stmt, int col) {
-  char* text = Text(arena, stmt, col);
+char* TextOrEmpty(RecordArena& arena, WorkMeter& meter, sqlite3_stmt* stmt, int col) {
+  char* text = Text(arena, meter, stmt, col);
   return text != nullptr ? text : arena.CopyString({});
 }
 
@@ -106,14 +171,19 @@ struct ListBuilder {
   }
 };
 
-bool ReadFrom(const std::string& uri, SiftDbResult& result) {
+bool ReadFrom(const std::string& uri, const ReadLimits& limits, SiftDbResult& result) {
   RecordArena& arena = *result.storage;
   Connection db(uri);
   if (db.get() == nullptr) return false;
+  WorkMeter meter(limits);
+  meter.Attach(db.get());
   RegisterAndroidCollations(db.get());
+  for (const char* table : {"raw_contacts", "data", "mimetypes"}) {
+    if (!IsRealTable(db.get(), table)) return false;
+  }
 
   Statement contacts(db.get(),
-                     "SELECT _id, contact_id, display_name, display_name_source, deleted "
+                     "SELECT _id, contact_id, display_name, display_name_source, deleted, account_id "
                      "FROM raw_contacts ORDER BY _id");
   Statement data(db.get(),
                  "SELECT mimetype_id, raw_contact_id, _id, is_primary, is_super_primary, "
@@ -124,67 +194,78 @@ bool ReadFrom(const std::string& uri, SiftDbResult& result) {
   result.opened = true;
 
   ListBuilder<ContactRecord> list2;
+  std::unordered_set<int> contactIds;
+  std::unordered_map<int, int> perAccount;
   while (contacts.Next()) {
     auto* c = arena.New<ContactRecord>();
     c->id = contacts.Int(0);
     c->linkId = contacts.Int(1);
-    c->name = TextOrEmpty(arena, contacts.get(), 2);
+    c->name = TextOrEmpty(arena, meter, contacts.get(), 2);
     c->nameSource = contacts.Int(3);
     c->flaggedDeleted = contacts.Int(4);
+    if (sqlite3_column_type(contacts.get(), 5) != SQLITE_NULL) ++perAccount[contacts.Int(5)];
+    // A row id read twice (a damaged B-tree can yield one) is one contact.
+    if (!contactIds.insert(c->id).second) continue;
     list2.Append(c);
     ++result.contactCount;
   }
+  result.cutShort |= contacts.cutShort();
 
+  // Only rows of a contact that was read: with raw_contacts cut short by
+  // damage, a row of a lost contact would be shown under no one.
   ListBuilder<DataRecord> list3;
   while (data.Next()) {
+    if (contactIds.count(data.Int(1)) == 0) continue;
     auto* d = arena.New<DataRecord>();
     d->mimeTypeId = data.Int(0);
     d->rawContactId = data.Int(1);
     d->dataId = data.Int(2);
     d->isPrimary = data.Int(3);
     d->isSuperPrimary = data.Int(4);
-    for (int n = 1; n <= kDataColumnCount; ++n) DataColumn(*d, n) = Text(arena, data.get(), 4 + n);
+    for (int n = 1; n <= kDataColumnCount; ++n) DataColumn(*d, n) = Text(arena, meter, data.get(), 4 + n);
     list3.Append(d);
   }
+  result.cutShort |= data.cutShort();
 
   ListBuilder<MimeTypeRecord> list4;
   while (mimeTypes.Next()) {
     auto* m = arena.New<MimeTypeRecord>();
     m->id = mimeTypes.Int(0);
-    m->mimeType = TextOrEmpty(arena, mimeTypes.get(), 1);
+    m->mimeType = TextOrEmpty(arena, meter, mimeTypes.get(), 1);
     list4.Append(m);
   }
+  result.cutShort |= mimeTypes.cutShort();
 
   // Accounts are optional: a database without the table simply has no list 1.
   ListBuilder<AuxRecord> list1;
-  Statement accounts(db.get(), "SELECT _id, account_name, account_type, data_set FROM accounts ORDER BY _id");
-  if (accounts.ok()) {
-    std::unordered_map<int, int> perAccount;
-    Statement counts(db.get(), "SELECT account_id, COUNT(*) FROM raw_contacts GROUP BY account_id");
-    while (counts.Next()) perAccount[counts.Int(0)] = counts.Int(1);
+  if (IsRealTable(db.get(), "accounts")) {
+    Statement accounts(db.get(), "SELECT _id, account_name, account_type, data_set FROM accounts ORDER BY _id");
     while (accounts.Next()) {
       auto* a = arena.New<AuxRecord>();
       a->id = accounts.Int(0);
-      a->accountName = Text(arena, accounts.get(), 1);
-      a->accountType = Text(arena, accounts.get(), 2);
-      a->dataSet = Text(arena, accounts.get(), 3);
+      a->accountName = Text(arena, meter, accounts.get(), 1);
+      a->accountType = Text(arena, meter, accounts.get(), 2);
+      a->dataSet = Text(arena, meter, accounts.get(), 3);
       const auto it = perAccount.find(a->id);
       a->rawContactCount = it == perAccount.end() ? 0 : it->second;
       list1.Append(a);
     }
+    result.cutShort |= accounts.ok() && accounts.cutShort();
   }
 
   result.lists = {list1.head, list2.head, list3.head, list4.head};
+  result.steps = meter.steps();
+  result.valueBytes = meter.bytes();
   return true;
 }
 
 }  // namespace
 
-SiftDbResult ReadContactsDatabase(const std::string& ansiPath) {
+SiftDbResult ReadContactsDatabase(const std::string& ansiPath, const ReadLimits& limits) {
   SiftDbResult result;
   result.storage = std::make_shared<RecordArena>();
   for (const std::string& uri : DatabaseUris(ansiPath)) {
-    if (ReadFrom(uri, result)) break;
+    if (ReadFrom(uri, limits, result)) break;
   }
   return result;
 }

@@ -12,6 +12,7 @@
 #include "tests/contacts/temp_folder.h"
 #include "tests/siftdb/contacts_db_fixture.h"
 #include "tools/cli/cli_command.h"
+#include "tools/cli/scratch_copy.h"
 
 namespace cdv {
 namespace {
@@ -134,6 +135,35 @@ TEST(CliEvidence, HotJournalIsRolledBackInTheCopyOnly) {
   EXPECT_EQ(c.carve, "");
   EXPECT_EQ(c.list, "Ann\t5550001\t\t\nZed\t5550002\t\t\n");
   EXPECT_EQ(c.exported, Utf16("Contacts:\r\nAnn(Mobile) : 5550001\r\nZed(Mobile) : 5550002\r\n"));
+}
+
+TEST(ScratchCopy, APrivateFolderThatGoesAwayAfterwards) {
+  test::TempFolder evidence;
+  const fs::path db = evidence.path() / "contacts2.db";
+  CreateContacts(db, "DELETE");
+  std::ofstream(db.string() + "-journal", std::ios::binary) << "journal bytes";
+  fs::path folder;
+  {
+    ScratchCopy copy;
+    std::ostringstream err;
+    ASSERT_TRUE(copy.Make(Ansi(db), err)) << err.str();
+    folder = copy.folder();
+    EXPECT_NE(folder.parent_path(), evidence.path());
+    EXPECT_EQ(test::ReadBytes(fs::u8path(copy.database())), test::ReadBytes(db));
+    EXPECT_EQ(test::ReadBytes(fs::u8path(copy.database() + "-journal")), "journal bytes");
+    EXPECT_FALSE(fs::exists(fs::u8path(copy.database() + "-wal")));
+  }
+  EXPECT_FALSE(fs::exists(folder));
+
+  // A companion that cannot be copied (a folder in its place) fails the copy
+  // before any folder is made.
+  fs::remove(db.string() + "-journal");
+  fs::create_directory(db.string() + "-wal");
+  ScratchCopy failed;
+  std::ostringstream err;
+  EXPECT_FALSE(failed.Make(Ansi(db), err));
+  EXPECT_NE(err.str().find("-wal: cannot be read"), std::string::npos) << err.str();
+  EXPECT_TRUE(failed.folder().empty());
 }
 
 }  // namespace

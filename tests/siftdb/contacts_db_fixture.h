@@ -26,6 +26,11 @@ class ContactsDb {
   sqlite3* db_ = nullptr;
 };
 
+// A contacts database of `contacts` raw contacts that takes the reader a long
+// time to read, each display_name computed from a large value of its own row (for reads
+// that must be ended while under way).
+void WriteSlowToReadDb(const std::filesystem::path& path, int contacts);
+
 // The mimetype ids Android 8+ gives on first open.
 enum : int { kEmailId = 1, kOrganizationId = 4, kPhoneId = 5, kNameId = 7, kPhotoId = 10 };
 

@@ -9,6 +9,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/siftdb/siftdb_entry.h"
 #include "platform/siftdb/siftdb_library_win.h"
+#include "platform/siftdb/siftdb_stop_win.h"
 #include "../contacts/temp_folder.h"
 
 namespace cdv {
@@ -66,6 +67,26 @@ TEST(SiftDbLibrary, ExportsOnlyOrdinalOneCdecl) {
   test::TempFolder folder;
   EXPECT_EQ(read(MakeDb(folder).c_str(), nullptr, &contacts, nullptr, nullptr), 2);
   EXPECT_NE(contacts, nullptr);
+}
+
+// The program's stop event reaches a read under way: a copy that would take
+// minutes to read gives, with the event raised, what was read by then.
+TEST(SiftDbLibrary, TheProgramsStopEventEndsARead) {
+  test::TempFolder folder;
+  const auto slow = folder.path() / "slow.db";
+  constexpr int kContacts = 200000;
+  test::WriteSlowToReadDb(slow, kContacts);
+  SiftDbLibraryReader reader;
+  ASSERT_TRUE(reader.loaded());
+
+  SiftDbStopEvent stop;
+  stop.Raise();
+  const ReaderResult stopped = reader.Read(Utf16ToAnsi(slow.u16string()));
+  EXPECT_LT(CountRecords(stopped.lists.contacts), static_cast<size_t>(kContacts));
+
+  stop.Clear();
+  const ReaderResult next = reader.Read(MakeDb(folder));
+  EXPECT_EQ(CountRecords(next.lists.contacts), 2u);
 }
 
 TEST(SiftDbLibrary, MissingLibraryReadsNothing) {

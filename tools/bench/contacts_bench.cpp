@@ -82,6 +82,8 @@ struct Row {
   int carved;
   Figure reader, load, rows, exportFile;
   double exportMiB;
+  long long readerSteps;
+  long long readerValueBytes;
 };
 
 void PrintGrowth(const char* phase, const Row& a, const Row& b, const Figure Row::*f) {
@@ -134,6 +136,8 @@ int main(int argc, char** argv) {
     row.reader = Measure(repeats, [] {}, [&] {
       const cdv::SiftDbResult read = cdv::ReadContactsDatabase(db.string());
       row.live = read.contactCount;
+      row.readerSteps = read.steps;
+      row.readerValueBytes = read.valueBytes;
     });
 
     cdv::LoadedContacts loaded;
@@ -167,6 +171,11 @@ int main(int argc, char** argv) {
                 row.carved);
     std::printf("  reader   %8.3f s (cpu %7.3f s)  peak heap %7.1f MiB\n", row.reader.seconds,
                 row.reader.cpuSeconds, row.reader.peakMiB);
+    std::printf("  reader work %.1f%% of the step budget (%lld steps), %.1f%% of the value budget (%.1f MiB)\n",
+                100.0 * static_cast<double>(row.readerSteps) / static_cast<double>(cdv::kReaderStepBudget),
+                static_cast<long long>(row.readerSteps),
+                100.0 * static_cast<double>(row.readerValueBytes) / static_cast<double>(cdv::kReaderValueByteBudget),
+                static_cast<double>(row.readerValueBytes) / 1048576.0);
     std::printf("  loading  %8.3f s (cpu %7.3f s)  peak heap %7.1f MiB  (counting and loading pass, two reads)\n",
                 row.load.seconds, row.load.cpuSeconds, row.load.peakMiB);
     std::printf("  rows     %8.3f s (cpu %7.3f s)  peak heap %7.1f MiB\n", row.rows.seconds, row.rows.cpuSeconds,
