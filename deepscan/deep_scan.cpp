@@ -53,7 +53,9 @@ const char* RegionPlace(Region region) {
   switch (region) {
     case Region::kFreeblock: return "freeblock";
     case Region::kGap: return "gap";
-    default: return "cell";
+    // A page that is not a leaf (an interior page that was a leaf before a
+    // split keeps the old cells), read whole.
+    default: return "page";
   }
 }
 
