@@ -3,6 +3,8 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <new>
 
 #include "deepscan/btree_walk.h"
 #include "deepscan/free_space_scan.h"
@@ -27,7 +29,14 @@ ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   const std::streamoff size = in.tellg();
   if (size < 0) return ReadResult::kUnreadable;
   in.seekg(0);
-  bytes.resize(static_cast<size_t>(size));
+  // A 32-bit process cannot hold a file that does not fit its address space.
+  if (static_cast<uint64_t>(size) > std::numeric_limits<size_t>::max() / 2) return ReadResult::kUnreadable;
+  try {
+    bytes.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    bytes.clear();
+    return ReadResult::kUnreadable;
+  }
   if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return ReadResult::kUnreadable;
   return ReadResult::kRead;
 }
@@ -44,7 +53,9 @@ const char* RegionPlace(Region region) {
   switch (region) {
     case Region::kFreeblock: return "freeblock";
     case Region::kGap: return "gap";
-    default: return "cell";
+    // A page that is not a leaf (an interior page that was a leaf before a
+    // split keeps the old cells), read whole.
+    default: return "page";
   }
 }
 

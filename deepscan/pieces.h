@@ -65,6 +65,9 @@ struct Pieces {
   std::vector<IndexValuePiece> indexValues;
   std::vector<ContactRowPiece> contactRows;
   std::vector<DeletionPiece> deletions;
+  // Display names of raw_contacts rows that lost their _id and whose name
+  // came from a phone number, an e-mail address or a company.
+  std::set<std::string> valueNames;
 };
 
 // A raw contact of the current state and its current values.

@@ -107,6 +107,28 @@ void AddOrganization(const std::vector<const DataPiece*>& rows, RebuiltContact& 
   }
 }
 
+// A contact without a name row or raw_contacts row of its own takes one of
+// its own values as its name only when a raw_contacts row shows a contact
+// named by exactly that value; the provider prefers the company, then a
+// number, then an e-mail address.
+void NameByOwnValue(const std::set<std::string>& valueNames, RebuiltContact& c) {
+  if (valueNames.empty()) return;
+  if (c.company && valueNames.count(*c.company)) {
+    c.name = *c.company;
+    return;
+  }
+  for (const RebuiltPhone& p : c.phones)
+    if (valueNames.count(p.number)) {
+      c.name = p.number;
+      return;
+    }
+  for (const RebuiltEmail& e : c.emails)
+    if (valueNames.count(e.address)) {
+      c.name = e.address;
+      return;
+    }
+}
+
 }  // namespace
 
 bool IsCleanText(const std::string& text) {
@@ -204,6 +226,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
       AddName(rows, rawIt == raw.end() ? std::vector<const RawContactPiece*>{} : rawIt->second, c);
       AddValues(rows, c, nullptr);
       AddOrganization(rows, c);
+      if (c.name.empty()) NameByOwnValue(pieces.valueNames, c);
       if (c.name.empty() && c.phones.empty() && c.emails.empty() && !c.company && !c.title) continue;
       const auto contact = contactOf.find(id);
       if (contact != contactOf.end()) {

@@ -132,6 +132,7 @@ Schema ReadSchema(TreeWalker& walker) {
     } else if (row.type == "table" && row.name == "raw_contacts" && shape) {
       k.source = Source::kRawContacts;
       k.displayName = shape->column("display_name");
+      k.displayNameSource = shape->column("display_name_source");
       k.contactId = shape->column("contact_id");
       if (k.displayName >= 0) {
         AddKnown(schema, *shape, k);
@@ -274,7 +275,16 @@ bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& so
       return true;
     }
     case Source::kRawContacts: {
-      if (!rec.rowid || *rec.rowid <= 0) return false;
+      if (!rec.rowid || *rec.rowid <= 0) {
+        // Without its _id the row still tells that some contact was named
+        // by one of its own values (DisplayNameSources: e-mail 10, phone
+        // 20, organization 30).
+        const auto name = Text(r, k.displayName);
+        const auto nameSource = Int(r, k.displayNameSource);
+        if (!name || !nameSource || (*nameSource != 10 && *nameSource != 20 && *nameSource != 30)) return false;
+        pieces.valueNames.insert(*name);
+        return true;
+      }
       RawContactPiece p;
       p.rawContactId = *rec.rowid;
       p.displayName = Text(r, k.displayName);

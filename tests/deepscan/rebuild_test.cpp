@@ -102,6 +102,22 @@ TEST(Rebuild, EachValueOnceAndOnlyCleanText) {
   EXPECT_EQ(out[0].name, "");
 }
 
+// A raw_contacts row that lost its _id but says its contact was named by a
+// value names the contact holding exactly that value, and no other.
+TEST(Rebuild, NamedByOwnValueOnlyWhenARawContactRowSaysSo) {
+  Pieces pieces;
+  pieces.data = {Row(41, Mime::kPhone, "555 0001", "2"), Row(41, Mime::kEmail, "a@x.example", "1"),
+                 Row(42, Mime::kEmail, "b@x.example", "1"), Row(43, Mime::kPhone, "555 0003", "2"),
+                 Row(44, Mime::kOrganization, "Initech"), Row(44, Mime::kPhone, "555 0004", "2")};
+  pieces.valueNames = {"555 0001", "b@x.example", "Initech", "555 0004"};
+  const auto out = Rebuild(pieces, {});
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0].name, "555 0001");
+  EXPECT_EQ(out[1].name, "b@x.example");
+  EXPECT_EQ(out[2].name, "") << "no row names a contact by 555 0003";
+  EXPECT_EQ(out[3].name, "Initech") << "the company comes before a number";
+}
+
 TEST(Rebuild, DeletionTimeThroughTheContactRow) {
   Pieces pieces;
   pieces.data = {Row(21, Mime::kPhone, "1", "1"), Row(22, Mime::kPhone, "2", "1"), Row(23, Mime::kPhone, "3", "1")};
