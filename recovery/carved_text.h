@@ -20,9 +20,10 @@ struct CarvedTextLimits {
 };
 
 // A real phone stays far below this: 200,000 generated contacts with half of
-// them deleted carve about 0.5 million lines (18 MB). A 32-bit program holds
-// each line about four times over (text, record, list row, list item), so
-// 2 million lines of at most 64 MiB stay within its address space.
+// them deleted carve 0.66 million lines (15 MB), with a fifth deleted 0.22
+// million (6 MB). The window holds each line several times over (the text, a
+// carved record, a list row, a list item), a few hundred bytes in all, so 2
+// million lines of at most 64 MiB stay well inside a 32-bit address space.
 constexpr CarvedTextLimits kCarvedTextLimits{2'000'000, 64u << 20};
 
 // Ends a carved text that reached its limits. It has no CR LF, so readers of
