@@ -20,6 +20,7 @@
 #include "app/worker_thread_win.h"
 #include "contacts/contacts_export.h"
 #include "contacts/loaded_contacts.h"
+#include "contacts/record_ticks.h"
 #include "platform/siftdb/siftdb_stop_win.h"
 #include "ui/controls/animate_img.h"
 #include "ui/controls/img_button.h"
@@ -48,6 +49,9 @@ struct MainWindowSettings {
     std::function<UINT(HMENU menu, POINT screen, HWND owner)> trackMenu;
     // Makes the reader of the copy; empty for siftdb.dll beside the program.
     std::function<std::unique_ptr<cdv::ContactsReader>()> makeReader;
+    // Runs the recovery engine over the copies and returns its carved text;
+    // empty for SqliteParse.
+    std::function<std::string(const std::string& contactsCopy, const std::string& messagesCopy)> runEngine;
 
     static MainWindowSettings Shipped();
 };
@@ -146,7 +150,8 @@ private:
     void DeleteCopies();
     void StartAcquisition();
     void OnAcquisitionFinished(WPARAM wParam);
-    void StartLoad();
+    std::string CarveCopies() noexcept;
+    bool StartLoad() noexcept;
     void OnLoadFinished();
     void OnPause();
     void OnContinue();
@@ -184,5 +189,6 @@ private:
     cdv::WorkerThread m_worker;
     HANDLE m_hCancelEvent = nullptr;  // ends a running acquisition when the window closes
     std::unique_ptr<cdv::ContactsReader> m_reader;
+    cdv::TickAllRecords m_tickAll;  // the Contacts item's tick, held back while a load runs
     bool m_closing = false;
 };

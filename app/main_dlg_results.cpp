@@ -4,7 +4,6 @@
 #include "app/main_dlg.h"
 
 #include "contacts/list_rows.h"
-#include "contacts/list_walk.h"
 
 namespace {
 
@@ -63,6 +62,8 @@ bool CMainDlg::OnTreeSelectionChanged() {
     if (item == m_rootItem) return false;
     const TreeItemData* data = m_tree.ItemRecord(item);
     if (data == nullptr || data->hasData == 0) return true;
+    // The worker labels the item just before it ends; the load's end fills the list.
+    if (m_tickAll.Loading()) return true;
 
     m_currentItem = item;
     m_list->Header().SetCheckAll(m_tree.StateIndex(item) - 1 != 0);
@@ -122,21 +123,20 @@ void CMainDlg::FillContactsList() {
 
 void CMainDlg::OnTreeItemTick(HTREEITEM item, LPARAM ticked) {
     const bool on = ticked != 0;
-    if (item == m_currentItem && m_list) {
+    // While a load runs the list is hidden and its rows are a past load's.
+    if (item == m_currentItem && m_list && !m_tickAll.Loading()) {
         m_list->Header().SetCheckAll(on);
         const int count = m_list->GetItemCount();
         for (int row = 0; row < count; ++row) {
             m_list->SetItemState(row, INDEXTOSTATEIMAGEMASK(StateFor(on)), LVIS_STATEIMAGEMASK);
         }
     }
-    if (item == m_contactsItem) {
-        cdv::ForEachRecord(m_loaded.lists.aux, [&](cdv::AuxRecord& r) { cdv::SetTicked(r, on); });
-        cdv::ForEachRecord(m_loaded.lists.contacts, [&](cdv::ContactRecord& r) { cdv::SetTicked(r, on); });
-        m_loaded.carved.ForEach([&](cdv::ContactRecord& r) { cdv::SetTicked(r, on); });
-    }
+    if (item == m_contactsItem) m_tickAll.Tick(m_loaded, on);
 }
 
 void CMainDlg::OnRowTick(int row, LPARAM ticked) {
+    // The load worker is still building the records the rows point at.
+    if (m_tickAll.Loading()) return;
     if (m_currentItem != nullptr && m_currentItem == m_contactsItem) {
         // Every row's item data is one of the records of this load (list 2
         // or the carved list), set when the row was added.

@@ -103,11 +103,7 @@ void CMainDlg::OnAcquisitionFinished(WPARAM wParam) {
         return;
     }
 
-    {
-        SqliteParse engine(m_contactsCopyPath, m_messagesCopyPath);
-        engine.startParse(ePaserContacts);
-        m_deletedContactsText = engine.get_contacts_mem();
-    }
+    m_deletedContactsText = CarveCopies();
 
     m_loadState = 1;
     m_page = 2;
@@ -120,10 +116,25 @@ void CMainDlg::OnAcquisitionFinished(WPARAM wParam) {
     m_stopRequested = 0;
     m_readerStop.Clear();
     m_pause.Run();
-    StartLoad();
+    // A load that cannot start ends at once, so the window still reaches its results.
+    if (!StartLoad()) PostMessage(kMsgLoadFinished);
 }
 
-void CMainDlg::StartLoad() {
+std::string CMainDlg::CarveCopies() noexcept {
+    // The engine runs on this thread, where the message dispatch would
+    // swallow an exception halfway through the handler: no load, no page, no
+    // way on. A failed parse gives no carved text, as one that found nothing.
+    try {
+        if (m_settings.runEngine) return m_settings.runEngine(m_contactsCopyPath, m_messagesCopyPath);
+        SqliteParse engine(m_contactsCopyPath, m_messagesCopyPath);
+        engine.startParse(ePaserContacts);
+        return engine.get_contacts_mem();
+    } catch (...) {
+        return std::string();
+    }
+}
+
+bool CMainDlg::StartLoad() noexcept try {
     if (!m_reader) {
         m_reader = m_settings.makeReader ? m_settings.makeReader() : std::make_unique<cdv::SiftDbLibraryReader>();
     }
@@ -131,7 +142,11 @@ void CMainDlg::StartLoad() {
     HWND progress = m_progress;
     HWND pause = m_btnPause;
     HWND stop = m_btnStop;
-    StartWorker([this, window, progress, pause, stop] {
+    m_tickAll.LoadStarted();
+    // The root starts in step with its one category (after Back it may still
+    // be ticked), so every click on it during the load reaches the Contacts item.
+    SetTreeCheck(m_rootItem, m_tree.StateIndex(m_contactsItem) == 2 ? 2 : 1);
+    return StartWorker([this, window, progress, pause, stop] {
         cdv::WindowWorkerControl control(
             m_pause, m_stopRequested, progress,
             [pause, stop] {
@@ -148,6 +163,8 @@ void CMainDlg::StartLoad() {
         }
         ::PostMessageW(window, kMsgLoadFinished, 0, 0);
     });
+} catch (...) {
+    return false;
 }
 
 void CMainDlg::OnLoadFinished() {
@@ -161,8 +178,11 @@ void CMainDlg::OnLoadFinished() {
     m_btnRecover.ShowWindow(SW_SHOW);
     FinishWorker();
 
-    SetTreeCheck(m_rootItem, 2);
-    SetTreeCheck(m_contactsItem, 2);
+    // Ticks given in the tree while the load ran were held back; the last one
+    // is what the tree shows, and now every record takes it.
+    const int state = m_tickAll.LoadFinished(m_loaded) ? 2 : 1;
+    SetTreeCheck(m_rootItem, state);
+    SetTreeCheck(m_contactsItem, state);
     // Selecting an item that is already selected reports no change, so the
     // list would stay empty: fill it directly then.
     if (m_tree.GetNextItem(nullptr, TVGN_CARET) == m_contactsItem) {

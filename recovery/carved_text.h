@@ -19,11 +19,12 @@ struct CarvedTextLimits {
   size_t bytes;  // of the lines, CR LF included; the note is not counted
 };
 
-// A real phone stays far below this: 200,000 generated contacts with half of
-// them deleted carve about 0.5 million lines (18 MB). A 32-bit program holds
-// each line about four times over (text, record, list row, list item), so
-// 2 million lines of at most 64 MiB stay within its address space.
-constexpr CarvedTextLimits kCarvedTextLimits{2'000'000, 64u << 20};
+// A real phone stays below this: 200,000 generated contacts with half of
+// them deleted carve 0.66 million lines (15 MB), with a fifth deleted 0.22
+// million (6 MB). The window needs about 1 KB a line (measured in the 64-bit
+// build: 442,000 lines, 469 MiB, most of it the list control), so a million
+// lines stay well inside a 32-bit address space.
+constexpr CarvedTextLimits kCarvedTextLimits{1'000'000, 32u << 20};
 
 // Ends a carved text that reached its limits. It has no CR LF, so readers of
 // the text, which take only lines ending in CR LF, never make it a contact.

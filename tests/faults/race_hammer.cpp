@@ -1,6 +1,6 @@
 // The load and export workers on a real contacts database while another
-// thread plays the window: pause, continue, stop, ticks and progress reads in
-// a tight loop. Built with ThreadSanitizer (run_tsan.sh); any race report or a
+// thread plays the window: pause, continue, stop, ticks of every record (as
+// the tree's Contacts item gives them) and progress reads in a tight loop. Built with ThreadSanitizer (run_tsan.sh); any race report or a
 // wrong outcome fails the run.
 //
 //   race_hammer DATABASE SCRATCH_FOLDER [ROUNDS]
@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "contacts/list_walk.h"
 #include "contacts/loading.h"
 #include "contacts/pause_gate.h"
+#include "contacts/record_ticks.h"
 #include "platform/siftdb/siftdb_reader.h"
 #include "recovery/sqlite_parse.h"
 
@@ -31,9 +33,12 @@ void Check(bool ok, const char* what, int round) {
 
 // The window's side: runs until `done`, pausing and continuing the worker,
 // flipping ticks as the tree's check box does, reading progress and label;
-// stops the worker at `stopAfter` operations (never when negative).
-void PlayWindow(cdv::PortableLoadControl& control, cdv::LoadedContacts& loaded, const std::atomic<bool>& done,
-                std::mt19937& random, int stopAfter, bool flipTicks) {
+// stops the worker at `stopAfter` operations (never when negative). Returns
+// the last tick given.
+std::optional<bool> PlayWindow(cdv::PortableLoadControl& control, cdv::LoadedContacts& loaded,
+                               cdv::TickAllRecords& ticks, const std::atomic<bool>& done, std::mt19937& random,
+                               int stopAfter) {
+  std::optional<bool> lastTick;
   for (int op = 0; !done.load(); ++op) {
     if (op == stopAfter) control.Stop();
     switch (random() % 4) {
@@ -44,17 +49,23 @@ void PlayWindow(cdv::PortableLoadControl& control, cdv::LoadedContacts& loaded, 
         (void)control.label();
         break;
       case 3:
-        if (flipTicks) {
-          const bool on = random() % 2 == 0;
-          cdv::ForEachRecord(loaded.lists.aux, [&](cdv::AuxRecord& r) { cdv::SetTicked(r, on); });
-          cdv::ForEachRecord(loaded.lists.contacts, [&](cdv::ContactRecord& r) { cdv::SetTicked(r, on); });
-          loaded.carved.ForEach([&](cdv::ContactRecord& r) { cdv::SetTicked(r, on); });
-        }
+        lastTick = random() % 2 == 0;
+        ticks.Tick(loaded, *lastTick);
         break;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 200));
   }
   control.Continue();
+  return lastTick;
+}
+
+bool EveryRecordTicked(cdv::LoadedContacts& loaded, bool on) {
+  bool all = true;
+  auto same = [&](int ticked) { all = all && (ticked != 0) == on; };
+  cdv::ForEachRecord(loaded.lists.aux, [&](cdv::AuxRecord& r) { same(r.ticked); });
+  cdv::ForEachRecord(loaded.lists.contacts, [&](cdv::ContactRecord& r) { same(r.ticked); });
+  loaded.carved.ForEach([&](cdv::ContactRecord& r) { same(r.ticked); });
+  return all;
 }
 
 }  // namespace
@@ -90,12 +101,18 @@ int main(int argc, char** argv) {
     loaded.carvedText = carved;
     std::atomic<bool> loadDone{false};
     int loadResult = 0;
+    cdv::TickAllRecords ticks;
+    ticks.LoadStarted();
     std::thread loader([&] {
       loadResult = cdv::LoadContacts(db, reader, loaded, loadControl);
       loadDone.store(true);
     });
-    PlayWindow(loadControl, loaded, loadDone, random, stopLoadAfter, false);
+    // Ticks given during the load wait for its end, then every record takes the last one.
+    const std::optional<bool> tickedDuringLoad = PlayWindow(loadControl, loaded, ticks, loadDone, random, stopLoadAfter);
     loader.join();
+    const bool ticked = ticks.LoadFinished(loaded);
+    Check(ticked == tickedDuringLoad.value_or(true), "the last tick given during the load counts", round);
+    Check(EveryRecordTicked(loaded, ticked), "every record has the tick the tree shows", round);
     if (stopLoadAfter < 0) {
       Check(loadResult > 0, "an unstopped load handles records", round);
       Check(loaded.carved.size() == carvedLines, "every carved line becomes a record", round);
@@ -108,6 +125,7 @@ int main(int argc, char** argv) {
     // The export, with the window ticking and unticking everything meanwhile.
     const std::filesystem::path folder = scratch / ("round" + std::to_string(round));
     std::filesystem::create_directories(folder);
+    ticks.Tick(loaded, true);
     cdv::PortableLoadControl exportControl;
     cdv::ExportRequest request{folder.u16string(), loadControl.label(), true, cdv::CountTickedForRecover(loaded)};
     loaded.processedCount = 0;
@@ -117,7 +135,7 @@ int main(int argc, char** argv) {
       result = cdv::ExportContacts(request, loaded, exportControl);
       exportDone.store(true);
     });
-    PlayWindow(exportControl, loaded, exportDone, random, stopExportAfter, true);
+    PlayWindow(exportControl, loaded, ticks, exportDone, random, stopExportAfter);
     exporter.join();
     Check(result.status != cdv::ExportStatus::WriteFailed, "the export writes its file", round);
     if (stopExportAfter < 0) Check(result.status != cdv::ExportStatus::Stopped, "an unstopped export finishes", round);

@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "app/main_dlg.h"
@@ -91,7 +93,8 @@ bool OnFailurePage(CMainDlg& d) {
 // Runs the window until it shows either end page; on the results page it
 // keeps a copy of what the relay left and recovers every ticked record.
 Outcome RunToAnEnd(ProgramFolder& program, const std::wstring& keepCopyAs,
-                   std::function<std::unique_ptr<cdv::ContactsReader>()> makeReader = {}) {
+                   std::function<std::unique_ptr<cdv::ContactsReader>()> makeReader = {},
+                   decltype(MainWindowSettings::runEngine) runEngine = {}) {
   MainWindowSettings settings;
   settings.programFolder = program.Folder();
   settings.acquisition.startDelayMs = 0;
@@ -99,6 +102,7 @@ Outcome RunToAnEnd(ProgramFolder& program, const std::wstring& keepCopyAs,
   const std::wstring outputFolder = program.OutputFolder();
   settings.pickFolder = [outputFolder](HWND) { return std::optional<std::wstring>(outputFolder); };
   settings.makeReader = std::move(makeReader);
+  settings.runEngine = std::move(runEngine);
   CMainDlg dlg(settings);
 
   Outcome outcome;
@@ -307,6 +311,40 @@ TEST_F(AcquisitionFaultsTest, ACopyReplacedBetweenTheEngineAndTheReader) {
     EXPECT_EQ(outcome.label, ContactsLabel(live + carved.carvedLines));
     EXPECT_EQ(outcome.rows, live + carved.carvedRows);
     ExpectRecovered(outcome.finishText, outcome.exportBytes, live + carved.carvedLines);
+  }
+}
+
+// The engine runs on the window's thread: one that fails, out of memory
+// included, still leaves the window on its results page with the live
+// contacts, which Recover writes.
+TEST_F(AcquisitionFaultsTest, AnEngineThatThrowsStillEndsInTheResults) {
+  struct EngineFault {
+    const char* name;
+    std::function<void()> raise;
+  } faults[] = {
+      {"out of memory", [] { throw std::bad_alloc(); }},
+      {"any other exception", [] { throw std::runtime_error("engine failed"); }},
+  };
+  const ExpectedLoad expected = ExpectLoadOf(TestDatabase(L"small"));
+  ASSERT_GT(expected.live, 0);
+  for (const EngineFault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    ProgramFolder program;
+    program.SetPullSource(TestDatabase(L"small"));
+    uitest::ScratchFolder kept(L"faults");
+    bool ran = false;
+    const Outcome outcome = RunToAnEnd(program, kept.File(L"contacts2.db"), {},
+                                       [&](const std::string&, const std::string&) -> std::string {
+                                         ran = true;
+                                         fault.raise();
+                                         return "never\tshown\r\n";
+                                       });
+    ASSERT_EQ(outcome.failedStep, "");
+    EXPECT_TRUE(ran);
+    ASSERT_TRUE(outcome.resultsPage);
+    EXPECT_EQ(outcome.label, ContactsLabel(expected.live));
+    EXPECT_EQ(outcome.rows, expected.live);
+    ExpectRecovered(outcome.finishText, outcome.exportBytes, expected.live);
   }
 }
 

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "app/main_dlg.h"
+#include "contacts/contacts_reader.h"
+#include "platform/siftdb/siftdb_library_win.h"
 #include "tests/mainwindow/expected_load.h"
 #include "tests/mainwindow/main_window_driver.h"
 #include "tests/mainwindow/program_folder.h"
@@ -506,6 +509,111 @@ TEST_F(MainWindowTest, TicksAcrossTreeHeaderRowsAndRecords) {
   EXPECT_TRUE(failures.empty()) << failures.front();
   EXPECT_EQ(nothingTicked, L"Please select the file(s) you want to recover.");
   EXPECT_FALSE(pickerAsked);
+}
+
+// The real reader, held at its `heldRead`th read (each load reads twice, the
+// second time at the start of its loading pass) until the test lets it go: a
+// load that is running for as long as needed.
+class HeldReader : public cdv::ContactsReader {
+ public:
+  HeldReader(int heldRead, HANDLE entered, HANDLE release)
+      : m_heldRead(heldRead), m_entered(entered), m_release(release) {}
+  cdv::ReaderResult Read(const std::string& ansiPath) override {
+    if (++m_reads == m_heldRead) {
+      SetEvent(m_entered);
+      WaitForSingleObject(m_release, 30000);
+    }
+    return m_real.Read(ansiPath);
+  }
+
+ private:
+  int m_heldRead;
+  HANDLE m_entered;
+  HANDLE m_release;
+  int m_reads = 0;
+  cdv::SiftDbLibraryReader m_real;
+};
+
+// The root's check box stays live during a load. Its ticks wait for the
+// load's end, and then every record, row and item takes the one shown. The
+// load is the one after Back, which leaves the root ticked from the first.
+TEST_F(MainWindowTest, TicksOnTheRootDuringALoadCountWhenItEnds) {
+  ProgramFolder program;
+  program.SetPullSource(TestDatabase(L"small"));
+  const ExpectedLoad expected = ExpectLoadOf(TestDatabase(L"small"));
+  ASSERT_GT(expected.carvedRows, 0);
+  HANDLE entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  MainWindowSettings settings = SettingsFor(program);
+  settings.makeReader = [&] { return std::make_unique<HeldReader>(4, entered, release); };
+  CMainDlg dlg(settings);
+
+  auto everyRecordUnticked = [](CMainDlg& d) {
+    int ticked = 0, records = 0;
+    auto count = [&](int tick) {
+      ++records;
+      ticked += tick != 0 ? 1 : 0;
+    };
+    for (cdv::ContactRecord* c = d.m_loaded.lists.contacts; c != nullptr; c = c->next) count(c->ticked);
+    d.m_loaded.carved.ForEach([&](cdv::ContactRecord& c) { count(c.ticked); });
+    for (cdv::AuxRecord* a = d.m_loaded.lists.aux; a != nullptr; a = a->next) count(a->ticked);
+    return records > 0 && ticked == 0;
+  };
+  int rootBefore = -1;
+  int rows = 0, rowsTicked = -1;
+  bool headerTicked = true, recordsUnticked = false;
+  int rootAfter = -1, contactsAfter = -1;
+  std::wstring recoverAnswer;
+  const RunResult run = RunMainWindow(
+      dlg, {
+               WaitFor("results of the first load", InResults),
+               ClickStep("back", &CMainDlg::m_btnBack),
+               AnswerBox("yes", 1012),
+               WaitFor("the second load holds in the reader",
+                       [&](CMainDlg&) { return WaitForSingleObject(entered, 0) == WAIT_OBJECT_0; }),
+               Do("press Space on the root",
+                  [&](CMainDlg& d) {
+                    rootBefore = TreeState(d, d.m_rootItem);
+                    d.m_tree.SelectItem(d.m_rootItem);
+                    PostKey(d.m_tree, VK_SPACE);
+                  }),
+               WaitFor("the root flips", [&](CMainDlg& d) { return TreeState(d, d.m_rootItem) != rootBefore; }),
+               Do("again when that ticked it",
+                  [&](CMainDlg& d) {
+                    if (TreeState(d, d.m_rootItem) == kTicked) PostKey(d.m_tree, VK_SPACE);
+                  }),
+               WaitFor("root and Contacts unticked",
+                       [&](CMainDlg& d) {
+                         return TreeState(d, d.m_rootItem) == kUnticked &&
+                                TreeState(d, d.m_contactsItem) == kUnticked;
+                       }),
+               Do("let the load go on", [&](CMainDlg&) { SetEvent(release); }),
+               WaitFor("results", InResults),
+               Do("read the ticks",
+                  [&](CMainDlg& d) {
+                    rootAfter = TreeState(d, d.m_rootItem);
+                    contactsAfter = TreeState(d, d.m_contactsItem);
+                    rows = RowCount(d);
+                    rowsTicked = 0;
+                    for (int r = 0; r < rows; ++r) rowsTicked += RowState(d, r) == kTicked;
+                    headerTicked = d.m_list->Header().IsCheckAllTicked();
+                    recordsUnticked = everyRecordUnticked(d);
+                  }),
+               ClickStep("recover", &CMainDlg::m_btnRecover),
+               AnswerBox("nothing selected", 1011, &recoverAnswer),
+               Do("exit", [](CMainDlg& d) { d.CloseWindow(0); }),
+           });
+  SetEvent(release);
+  CloseHandle(entered);
+  CloseHandle(release);
+  EXPECT_EQ(run.failedStep, "");
+  EXPECT_EQ(rows, expected.live + expected.carvedRows) << "the load ran to its end";
+  EXPECT_EQ(rootAfter, kUnticked);
+  EXPECT_EQ(contactsAfter, kUnticked);
+  EXPECT_EQ(rowsTicked, 0);
+  EXPECT_FALSE(headerTicked);
+  EXPECT_TRUE(recordsUnticked);
+  EXPECT_EQ(recoverAnswer, L"Please select the file(s) you want to recover.");
 }
 
 TEST_F(MainWindowTest, ACommandLineThatWouldNotFitIsNotRun) {

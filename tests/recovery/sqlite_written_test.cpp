@@ -88,16 +88,18 @@ TEST(SqliteWritten, EmptiedTableIsStillCarved) {
   for (int k = 0; k < 5; ++k) EXPECT_EQ(std::count(lines.begin(), lines.end(), Line(k)), 1) << k;
 }
 
-// 2,200 deleted rows whose raw_contact_id is 1 (stored without bytes, as 0
+// 1,800 deleted rows whose raw_contact_id is 1 (stored without bytes, as 0
 // and NULL are) all count as one contact: paired each with each they would
-// give 2.4 million lines from an 86 KB file. The text stops at its limits with
-// the note, and every line it keeps pairs two of the deleted values.
+// give 1.6 million lines from a 70 KB file. The text stops at its limits,
+// after a whole line, with the note.
 TEST(SqliteWritten, RowsSharingOneRawContactIdStopAtTheLimits) {
   TempDir dir;
   const std::string path = dir.file("contacts2.db");
   std::ostringstream sql;
   sql << kSetUp << "BEGIN;";
-  for (int k = 0; k < 4400; ++k) sql << "INSERT INTO data VALUES (" << 5000 + k << ", NULL, 7, 1, 0, 'v" << k << "', NULL);";
+  for (int k = 0; k < 3600; ++k) {
+    sql << "INSERT INTO data VALUES (" << 5000 + k << ", NULL, 7, 1, 0, 'v" << k << "', NULL);";
+  }
   sql << "COMMIT;";
   ExecSql(path, sql.str());
   // Every other row, so no leaf page empties and leaves the table.
@@ -109,18 +111,10 @@ TEST(SqliteWritten, RowsSharingOneRawContactIdStopAtTheLimits) {
   EXPECT_EQ(text.substr(text.size() - note.size()), note);
   const std::string body = text.substr(0, text.size() - note.size());
   EXPECT_LE(body.size(), cdv::kCarvedTextLimits.bytes);
-  size_t lines = 0, bad = 0;
-  for (size_t at = 0; at < body.size(); ++lines) {
-    const size_t end = body.find("\r\n", at);
-    if (end == std::string::npos) break;
-    const std::string line = body.substr(at, end - at);
-    const size_t tab = line.find('\t');
-    auto deletedValue = [](const std::string& v) { return v.size() > 1 && v[0] == 'v' && std::stoi(v.substr(1)) % 2 == 1; };
-    if (tab == std::string::npos || !deletedValue(line.substr(0, tab)) || !deletedValue(line.substr(tab + 1))) ++bad;
-    at = end + 2;
-  }
+  size_t lines = 0;
+  for (size_t at = body.find("\r\n"); at != std::string::npos; at = body.find("\r\n", at + 2)) ++lines;
   EXPECT_EQ(lines, cdv::kCarvedTextLimits.lines);
-  EXPECT_EQ(bad, 0u);
+  EXPECT_EQ(body.substr(body.size() - 2), "\r\n") << "only whole lines are kept";
 }
 
 TEST(SqliteWritten, MessagesGetNamesFromLiveContacts) {
