@@ -142,6 +142,25 @@ TEST_F(ContactCardTest, NamesInEveryScriptShowWholeGlyphs) {
     EXPECT_GE(j.width, 2) << "a capital J drawn as a bar\n" << uitest::Describe(j);
 }
 
+// Emoji beyond the Basic Multilingual Plane are drawn whole in the card's
+// name, not as a missing-glyph box for each half of their surrogate pair.
+TEST_F(ContactCardTest, EmojiBeyondTheBasicPlaneShowWholeGlyphs) {
+    HFONT nameFont = TkFontPool::Instance().FontByKey(0x500);
+    int id = 400;
+    for (const uitest::SupplementaryName& name : uitest::kSupplementaryNames) {
+        char utf8[256] = {};
+        ::WideCharToMultiByte(CP_UTF8, 0, name.text, -1, utf8, sizeof(utf8), nullptr, nullptr);
+        Show(&records.Contact(id++, utf8));
+        uitest::Repaint(card);
+        const uitest::Capture cap = uitest::CaptureClient(card);
+        const int right = card.CanvasRect().right - 5;
+        const uitest::Ink drawn = uitest::InkIn(cap, RECT{62 + 35 - 8, 14, right, 44}, cap.At(right - 2, 21));
+        EXPECT_FALSE(uitest::HasMissingGlyphBox(drawn, nameFont)) << uitest::Describe(drawn);
+        EXPECT_GT(drawn.width, uitest::RenderedInk(nameFont, std::wstring(name.prefix) + L" ").width + 6)
+            << uitest::Describe(drawn);
+    }
+}
+
 TEST_F(ContactCardTest, LiveContactNamesLabelsAndOrganisation) {
     records.WithAndroidMimeTypes();
     cdv::ContactRecord& unnamed = records.Contact(7, "+1 555 0199", 20);

@@ -372,6 +372,32 @@ TEST_F(CheckListTest, NamesInEveryScriptShowWholeGlyphs) {
     EXPECT_GE(j.width, 2) << "a capital J drawn as a bar\n" << uitest::Describe(j);
 }
 
+// Emoji beyond the Basic Multilingual Plane are drawn whole in the rows, not
+// as a missing-glyph box for each half of their surrogate pair: the cell shows
+// no box and the emoji's ink reaches past the Latin part of the name.
+TEST_F(CheckListTest, EmojiBeyondTheBasicPlaneShowWholeGlyphs) {
+    HFONT rowFont = TkFontPool::Instance().FontByKey(0x100);
+    int row = 0;
+    for (const uitest::SupplementaryName& name : uitest::kSupplementaryNames) {
+        AddRecordRow(&records[static_cast<size_t>(row++)], name.text, L"", false);
+    }
+    const Capture cap = Paint();
+    for (row = 0; row < list->GetItemCount(); ++row) {
+        const uitest::SupplementaryName& name = uitest::kSupplementaryNames[row];
+        RECT cell{};
+        cell.top = 0;
+        cell.left = LVIR_LABEL;
+        list->SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+        const RECT text{cell.left + 29, cell.top + 1, cell.right - 1, cell.bottom - 1};
+        const uint32_t background = cdv::RowBackground(row, false);
+        const uint32_t backgroundRgb = ((background & 0xFF) << 16) | (background & 0xFF00) | ((background >> 16) & 0xFF);
+        const uitest::Ink drawn = uitest::InkIn(cap, text, backgroundRgb);
+        EXPECT_FALSE(uitest::HasMissingGlyphBox(drawn, rowFont)) << uitest::Describe(drawn);
+        EXPECT_GT(drawn.width, uitest::RenderedInk(rowFont, std::wstring(name.prefix) + L" ").width + 6)
+            << uitest::Describe(drawn);
+    }
+}
+
 TEST_F(CheckListTest, ColumnClicksSortWithArrows) {
     const wchar_t* names[] = {L"delta", L"alpha", L"Charlie", L"bravo"};
     const wchar_t* phones[] = {L"3", L"1", L"4", L"2"};

@@ -8,6 +8,7 @@
 #include "ui/controls/list_row_layout.h"
 #include "ui/controls/font_pool.h"
 #include "ui/controls/listtree_skin.h"
+#include "ui/controls/name_text.h"
 #include "ui/controls/skin.h"
 #include "ui/controls/reflected_default.h"
 #include "ui/framework/gdi.h"
@@ -226,8 +227,8 @@ void CListViewCheck1::DrawItem(DRAWITEMSTRUCT* dis) {
         if (cell.hasMarker && graphics) DrawWholeImage(*graphics, m_deletedMarker.get(), cell.marker.x, cell.marker.y);
         ::SetTextColor(dc, deleted ? ToColorref(cdv::kDeletedTextColour) : RGB(0, 0, 0));
         RECT textRect{cell.text.left, cell.text.top, cell.text.right, cell.text.bottom};
-        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
-                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        cdv::DrawNameText(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
+                          DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
         if (cell.separator) {
             ::MoveToEx(dc, cell.text.left, cell.text.top, nullptr);
             ::LineTo(dc, cell.text.left, cell.text.bottom);

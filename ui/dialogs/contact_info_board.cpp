@@ -2,6 +2,7 @@
 
 #include "contacts/card_content.h"
 #include "ui/controls/font_pool.h"
+#include "ui/controls/name_text.h"
 #include "ui/controls/skin.h"
 #include "ui/dialogs/contact_card_layout.h"
 #include "ui/dialogs/wrapped_text_gdi.h"
@@ -138,7 +139,7 @@ void CContactInfoBoard::DrawContent(HDC dc, int dy) {
         ::SetTextColor(dc, kNameColor);
         // Unclipped: the 16-pixel face's descenders reach below the line and
         // the hook of a leading J left of it; the ellipsis still keeps the width.
-        ::DrawTextW(dc, Wide(m_name), Length(m_name), &nameRect, DT_END_ELLIPSIS | DT_NOPREFIX | DT_NOCLIP);
+        DrawNameText(dc, Wide(m_name), Length(m_name), &nameRect, DT_END_ELLIPSIS | DT_NOPREFIX | DT_NOCLIP);
     }
     {
         fw::SelectionGuard font(dc, fonts.FontByKey(kOrganizationFont));

@@ -17,6 +17,12 @@ const ScriptName kScriptNames[8] = {
     {"emoji", L"Coach \u26bd"},
 };
 
+const SupplementaryName kSupplementaryNames[3] = {
+    {L"Papa", L"Papa \U0001F355"},
+    {L"Home", L"Home \U0001F468\u200D\U0001F469"},
+    {L"Kiss", L"Kiss \U0001F618"},
+};
+
 namespace {
 
 constexpr int kCanvasWidth = 400;

@@ -21,6 +21,14 @@ struct ScriptName {
 };
 extern const ScriptName kScriptNames[8];
 
+// Names with emoji beyond the Basic Multilingual Plane (UTF-16 surrogate
+// pairs), as the generator writes them, after a Latin `prefix`.
+struct SupplementaryName {
+    const wchar_t* prefix;
+    const wchar_t* text;
+};
+extern const SupplementaryName kSupplementaryNames[3];
+
 // The inked pixels of a piece of text, cropped to their bounding box.
 struct Ink {
     int width = 0;
