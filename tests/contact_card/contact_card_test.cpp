@@ -51,6 +51,19 @@ protected:
         host.lists = records.Lists();
         card.SendMessage(cdv::kShowContactMessage, 0, reinterpret_cast<LPARAM>(record));
     }
+
+    // Shows a contact named `name` and returns the ink of the name's line: y 20
+    // to 38 right of the 62-pixel picture, with room for what reaches out of
+    // it (descenders, the hook of a J). `right` is where the line ends.
+    uitest::Ink ShownNameInk(int id, const wchar_t* name, int* right) {
+        char utf8[256] = {};
+        ::WideCharToMultiByte(CP_UTF8, 0, name, -1, utf8, sizeof(utf8), nullptr, nullptr);
+        Show(&records.Contact(id, utf8));
+        uitest::Repaint(card);
+        const uitest::Capture cap = uitest::CaptureClient(card);
+        *right = card.CanvasRect().right - 5;
+        return uitest::InkIn(cap, RECT{62 + 35 - 8, 14, *right, 44}, cap.At(*right - 2, 21));
+    }
     cdv::ContactRecord& Carved(const char* line) {
         cdv::ContactRecord& c = records.Contact(1000 + carvedCount++, line);
         c.deleted = 1;
@@ -125,15 +138,8 @@ TEST_F(ContactCardTest, NamesInEveryScriptShowWholeGlyphs) {
     HFONT nameFont = TkFontPool::Instance().FontByKey(0x500);
     int id = 300;
     for (const uitest::ScriptName& name : uitest::kScriptNames) {
-        char narrow[256] = {};
-        ::WideCharToMultiByte(CP_ACP, 0, name.text, -1, narrow, sizeof(narrow), nullptr, nullptr);
-        Show(&records.Contact(id++, narrow));
-        uitest::Repaint(card);
-        const uitest::Capture cap = uitest::CaptureClient(card);
-        const int right = card.CanvasRect().right - 5;
-        // The name's line, y 20 to 38 right of the 62-pixel picture, with room
-        // for what reaches out of it (descenders, the hook of a J).
-        const uitest::Ink drawn = uitest::InkIn(cap, RECT{62 + 35 - 8, 14, right, 44}, cap.At(right - 2, 21));
+        int right = 0;
+        const uitest::Ink drawn = ShownNameInk(id++, name.text, &right);
         const uitest::Ink expected = uitest::RenderedInk(nameFont, name.text, right - (62 + 35));
         EXPECT_EQ(drawn, expected) << name.script << "\n" << uitest::Describe(drawn) << "\n" << uitest::Describe(expected);
         EXPECT_FALSE(uitest::HasMissingGlyphBox(drawn, nameFont)) << name.script << "\n" << uitest::Describe(drawn);
@@ -148,13 +154,8 @@ TEST_F(ContactCardTest, EmojiBeyondTheBasicPlaneShowWholeGlyphs) {
     HFONT nameFont = TkFontPool::Instance().FontByKey(0x500);
     int id = 400;
     for (const uitest::SupplementaryName& name : uitest::kSupplementaryNames) {
-        char utf8[256] = {};
-        ::WideCharToMultiByte(CP_UTF8, 0, name.text, -1, utf8, sizeof(utf8), nullptr, nullptr);
-        Show(&records.Contact(id++, utf8));
-        uitest::Repaint(card);
-        const uitest::Capture cap = uitest::CaptureClient(card);
-        const int right = card.CanvasRect().right - 5;
-        const uitest::Ink drawn = uitest::InkIn(cap, RECT{62 + 35 - 8, 14, right, 44}, cap.At(right - 2, 21));
+        int right = 0;
+        const uitest::Ink drawn = ShownNameInk(id++, name.text, &right);
         EXPECT_FALSE(uitest::HasMissingGlyphBox(drawn, nameFont)) << uitest::Describe(drawn);
         EXPECT_GT(drawn.width, uitest::RenderedInk(nameFont, std::wstring(name.prefix) + L" ").width + 6)
             << uitest::Describe(drawn);

@@ -87,6 +87,19 @@ protected:
         return uitest::CaptureClient(list->m_hWnd);
     }
 
+    // The ink of a row's name cell: right of the check box slot (5 + 14 + 10),
+    // inside the row's rules.
+    uitest::Ink NameCellInk(const Capture& cap, int row) {
+        RECT cell{};
+        cell.top = 0;
+        cell.left = LVIR_LABEL;
+        list->SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+        const RECT text{cell.left + 29, cell.top + 1, cell.right - 1, cell.bottom - 1};
+        const uint32_t background = cdv::RowBackground(row, false);
+        const uint32_t backgroundRgb = ((background & 0xFF) << 16) | (background & 0xFF00) | ((background >> 16) & 0xFF);
+        return uitest::InkIn(cap, text, backgroundRgb);
+    }
+
     std::vector<std::wstring> Column(int column) {
         std::vector<std::wstring> texts;
         for (int row = 0; row < list->GetItemCount(); ++row) texts.push_back(list->GetItemText(row, column));
@@ -355,15 +368,7 @@ TEST_F(CheckListTest, NamesInEveryScriptShowWholeGlyphs) {
     const Capture cap = Paint();
     for (row = 0; row < list->GetItemCount(); ++row) {
         const uitest::ScriptName& name = uitest::kScriptNames[row];
-        RECT cell{};
-        cell.top = 0;
-        cell.left = LVIR_LABEL;
-        list->SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
-        // Right of the check box slot (5 + 14 + 10), inside the row's rules.
-        const RECT text{cell.left + 29, cell.top + 1, cell.right - 1, cell.bottom - 1};
-        const uint32_t background = cdv::RowBackground(row, false);
-        const uint32_t backgroundRgb = ((background & 0xFF) << 16) | (background & 0xFF00) | ((background >> 16) & 0xFF);
-        const uitest::Ink drawn = uitest::InkIn(cap, text, backgroundRgb);
+        const uitest::Ink drawn = NameCellInk(cap, row);
         const uitest::Ink expected = uitest::RenderedInk(rowFont, name.text);
         EXPECT_EQ(drawn, expected) << name.script << "\n" << uitest::Describe(drawn) << "\n" << uitest::Describe(expected);
         EXPECT_FALSE(uitest::HasMissingGlyphBox(drawn, rowFont)) << name.script << "\n" << uitest::Describe(drawn);
@@ -384,14 +389,7 @@ TEST_F(CheckListTest, EmojiBeyondTheBasicPlaneShowWholeGlyphs) {
     const Capture cap = Paint();
     for (row = 0; row < list->GetItemCount(); ++row) {
         const uitest::SupplementaryName& name = uitest::kSupplementaryNames[row];
-        RECT cell{};
-        cell.top = 0;
-        cell.left = LVIR_LABEL;
-        list->SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
-        const RECT text{cell.left + 29, cell.top + 1, cell.right - 1, cell.bottom - 1};
-        const uint32_t background = cdv::RowBackground(row, false);
-        const uint32_t backgroundRgb = ((background & 0xFF) << 16) | (background & 0xFF00) | ((background >> 16) & 0xFF);
-        const uitest::Ink drawn = uitest::InkIn(cap, text, backgroundRgb);
+        const uitest::Ink drawn = NameCellInk(cap, row);
         EXPECT_FALSE(uitest::HasMissingGlyphBox(drawn, rowFont)) << uitest::Describe(drawn);
         EXPECT_GT(drawn.width, uitest::RenderedInk(rowFont, std::wstring(name.prefix) + L" ").width + 6)
             << uitest::Describe(drawn);
