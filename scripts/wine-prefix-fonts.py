@@ -14,7 +14,9 @@ draw names in every script into its windows\\Fonts folder.
   free fonts are installed under two of those names: WenQuanYi Micro Hei as
   MSYH.TTC "Microsoft YaHei UI" (Chinese, Japanese, Greek) and Symbola as
   SEGUISYM.TTF "Segoe UI Symbol" (symbols and emoji of the Basic
-  Multilingual Plane)."""
+  Multilingual Plane). Wine's GDI looks up each half of a surrogate pair on
+  its own, so the emoji beyond that plane are drawn from the same face by the
+  names' own drawing (ui/controls/name_text.*), through its format 12 cmap."""
 import os
 import sys
 
