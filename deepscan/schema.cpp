@@ -108,7 +108,7 @@ Schema ReadSchema(TreeWalker& walker) {
     rows.push_back(std::move(row));
   });
 
-  std::optional<TableShape> data;
+  std::optional<TableShape> data, phoneLookup, nameLookup;
   for (const MasterRow& row : rows) {
     if (row.root == 0) continue;
     if (row.type != "table" && row.type != "index") continue;
@@ -140,6 +140,7 @@ Schema ReadSchema(TreeWalker& walker) {
       }
     } else if (row.type == "table" && (row.name == "phone_lookup" || row.name == "name_lookup") && shape) {
       k.source = row.name == "phone_lookup" ? Source::kPhoneLookup : Source::kNameLookup;
+      (row.name == "phone_lookup" ? phoneLookup : nameLookup) = shape;
       k.dataId = shape->column("data_id");
       k.rawContactId = shape->column("raw_contact_id");
       if (k.dataId >= 0 && k.rawContactId >= 0) {
@@ -166,20 +167,36 @@ Schema ReadSchema(TreeWalker& walker) {
     }
     schema.otherRoots.push_back(row.root);
   }
-  // The indexes over data need its columns.
+  // The indexes over data and over the lookup tables need their columns.
   for (const MasterRow& row : rows) {
-    if (row.type != "index" || row.root == 0 || !data) continue;
-    const bool mimeData1 = row.name == "data_mimetype_data1_index", byRaw = row.name == "data_raw_contact_id";
-    if (!mimeData1 && !byRaw) continue;
-    const std::optional<TableShape> shape = ParseCreateIndex(row.name, row.sql, *data);
-    if (!shape) continue;
-    KnownShape k{mimeData1 ? Source::kMimeData1Index : Source::kRawContactIndex};
+    if (row.type != "index" || row.root == 0) continue;
+    const bool lookup = (row.table == "phone_lookup" && phoneLookup) || (row.table == "name_lookup" && nameLookup);
+    std::optional<TableShape> shape;
+    KnownShape k{Source::kData};
+    if (lookup) {
+      // An entry holding both data_id and raw_contact_id ties them as the
+      // table's row did.
+      const bool phone = row.table == "phone_lookup";
+      shape = ParseCreateIndex(row.name, row.sql, phone ? *phoneLookup : *nameLookup);
+      if (!shape) continue;
+      k.source = phone ? Source::kPhoneLookup : Source::kNameLookup;
+      k.dataId = shape->column("data_id");
+      k.rawContactId = shape->column("raw_contact_id");
+      if (k.dataId < 0 || k.rawContactId < 0) continue;
+    } else {
+      if (!data) continue;
+      const bool mimeData1 = row.name == "data_mimetype_data1_index", byRaw = row.name == "data_raw_contact_id";
+      if (!mimeData1 && !byRaw) continue;
+      shape = ParseCreateIndex(row.name, row.sql, *data);
+      if (!shape) continue;
+      k.source = mimeData1 ? Source::kMimeData1Index : Source::kRawContactIndex;
+      k.dataId = static_cast<int>(shape->columns.size()) - 1;
+      k.mimetype = mimeData1 ? shape->column("mimetype_id") : -1;
+      k.data1 = mimeData1 ? shape->column("data1") : -1;
+      k.rawContactId = byRaw ? shape->column("raw_contact_id") : -1;
+      if ((mimeData1 && (k.mimetype < 0 || k.data1 < 0)) || (byRaw && k.rawContactId < 0)) continue;
+    }
     k.root = row.root;
-    k.dataId = static_cast<int>(shape->columns.size()) - 1;
-    k.mimetype = mimeData1 ? shape->column("mimetype_id") : -1;
-    k.data1 = mimeData1 ? shape->column("data1") : -1;
-    k.rawContactId = byRaw ? shape->column("raw_contact_id") : -1;
-    if ((mimeData1 && (k.mimetype < 0 || k.data1 < 0)) || (byRaw && k.rawContactId < 0)) continue;
     const size_t before = schema.shapes.size();
     AddKnown(schema, *shape, k);
     if (schema.shapes.size() != before) {
