@@ -1,5 +1,6 @@
 #include "deepscan/deep_scan.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "deepscan/pieces.h"
 #include "deepscan/rebuild.h"
 #include "deepscan/schema.h"
+#include "deepscan/sort_key_scan.h"
 #include "recovery/btree_page.h"
 #include "recovery/file_probe.h"
 
@@ -56,6 +58,40 @@ const char* RegionPlace(Region region) {
     // A page that is not a leaf (an interior page that was a leaf before a
     // split keeps the old cells), read whole.
     default: return "page";
+  }
+}
+
+// The sort_key index's free space, once every raw_contacts record is known:
+// its pages in the current state, freelist pages and every older page image
+// (their cells were read with the other shapes).
+void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker& walker, Pieces& pieces,
+                      std::map<std::string, int64_t>& counts) {
+  size_t index = schema.known.size();
+  for (size_t i = 0; i < schema.known.size(); ++i)
+    if (schema.known[i].source == Source::kSortKeyIndex) index = i;
+  if (index == schema.known.size() || pieces.sortKeyNames.empty()) return;
+  SortKeyScan scan;
+  scan.shape = &schema.shapes[index];
+  for (const auto& entry : pieces.sortKeyNames) scan.longestKey = std::max(scan.longestKey, entry.first.size());
+  scan.isKnownKey = [&](std::string_view key) { return pieces.sortKeyNames.count(std::string(key)) != 0; };
+  const char* place = nullptr;
+  scan.sink = [&](const SortKeyEntry& e) {
+    const std::string source = schema.shapes[index].name + ":" + (place ? place : RegionPlace(e.region));
+    pieces.sortKeys.push_back({e.rawContactId, std::string(e.sortKey), source});
+    ++counts[source];
+  };
+  const std::vector<int32_t>& owners = walker.owners();
+  for (uint32_t p = 1; p <= images.pageCount(); ++p) {
+    const uint8_t* page = images.page(p);
+    if (!page) continue;
+    place = owners[p] == kPageFreelist ? "freelist" : nullptr;
+    if (owners[p] == static_cast<int32_t>(index) || owners[p] == kPageFreelist)
+      ScanSortKeyPage(page, images.pageSize, p, false, scan);
+  }
+  for (const PageImage& image : images.images) {
+    if (images.isCurrent(image)) continue;
+    place = OriginPlace(image.origin);
+    ScanSortKeyPage(image.data, images.pageSize, image.pageNo, false, scan);
   }
 }
 
@@ -138,6 +174,8 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
     if (kind != kLeafTablePage && kind != kLeafIndexPage) continue;  // only leaf pages hold rows
     ScanPageImage(image.data, images.pageSize, image.pageNo, true, shapes, collect(OriginPlace(image.origin)));
   }
+
+  ScanSortKeyPages(images, schema, walker, pieces, result.summary.piecesBySource);
 
   result.contacts = Rebuild(pieces, live);
   result.summary.pagesRead = static_cast<int64_t>(images.images.size());

@@ -47,6 +47,13 @@ struct IndexValuePiece {
   std::string source;
 };
 
+// An entry of the index on raw_contacts(sort_key).
+struct SortKeyPiece {
+  int64_t rawContactId = 0;
+  std::string sortKey;
+  std::string source;
+};
+
 // contacts._id -> name_raw_contact_id, and deleted_contacts rows.
 struct ContactRowPiece {
   int64_t contactId = 0;
@@ -68,6 +75,10 @@ struct Pieces {
   // Display names of raw_contacts rows that lost their _id and whose name
   // came from a phone number, an e-mail address or a company.
   std::set<std::string> valueNames;
+  std::vector<SortKeyPiece> sortKeys;
+  // sort_key -> the display names of raw_contacts records holding it, with
+  // or without their _id.
+  std::map<std::string, std::set<std::string>> sortKeyNames;
 };
 
 // A raw contact of the current state and its current values.

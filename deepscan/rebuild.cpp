@@ -129,6 +129,23 @@ void NameByOwnValue(const std::set<std::string>& valueNames, RebuiltContact& c) 
     }
 }
 
+// A contact without a name row or raw_contacts row of its own is named by
+// its entries in the sort_key index: the entry carries its _id, and a
+// raw_contacts record holding that sort key gives the display name, when
+// exactly one name comes out.
+std::optional<std::string> NameBySortKey(const Pieces& pieces, const std::vector<const SortKeyPiece*>& entries,
+                                         std::set<std::string>& sources) {
+  std::set<std::string> names;
+  for (const SortKeyPiece* e : entries) {
+    const auto it = pieces.sortKeyNames.find(e->sortKey);
+    if (it != pieces.sortKeyNames.end()) names.insert(it->second.begin(), it->second.end());
+  }
+  if (names.size() != 1 || !IsCleanText(*names.begin())) return std::nullopt;
+  for (const SortKeyPiece* e : entries)
+    if (pieces.sortKeyNames.count(e->sortKey)) sources.insert(e->source);
+  return *names.begin();
+}
+
 }  // namespace
 
 bool IsCleanText(const std::string& text) {
@@ -208,6 +225,9 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     }
   }
 
+  std::map<int64_t, std::vector<const SortKeyPiece*>> sortKeys;
+  for (const SortKeyPiece& e : pieces.sortKeys) sortKeys[e.rawContactId].push_back(&e);
+
   std::vector<RebuiltContact> out;
   for (auto& [id, group] : groups) {
     std::vector<const DataPiece*> rows = group.rows;
@@ -226,6 +246,14 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
       AddName(rows, rawIt == raw.end() ? std::vector<const RawContactPiece*>{} : rawIt->second, c);
       AddValues(rows, c, nullptr);
       AddOrganization(rows, c);
+      const auto keys = sortKeys.find(id);
+      if (c.name.empty() && keys != sortKeys.end()) {
+        std::set<std::string> sources(c.sources.begin(), c.sources.end());
+        if (auto name = NameBySortKey(pieces, keys->second, sources)) {
+          c.name = std::move(*name);
+          c.sources.assign(sources.begin(), sources.end());
+        }
+      }
       if (c.name.empty()) NameByOwnValue(pieces.valueNames, c);
       if (c.name.empty() && c.phones.empty() && c.emails.empty() && !c.company && !c.title) continue;
       const auto contact = contactOf.find(id);

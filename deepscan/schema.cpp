@@ -108,7 +108,7 @@ Schema ReadSchema(TreeWalker& walker) {
     rows.push_back(std::move(row));
   });
 
-  std::optional<TableShape> data, phoneLookup, nameLookup;
+  std::optional<TableShape> data, phoneLookup, nameLookup, rawContacts;
   for (const MasterRow& row : rows) {
     if (row.root == 0) continue;
     if (row.type != "table" && row.type != "index") continue;
@@ -134,6 +134,8 @@ Schema ReadSchema(TreeWalker& walker) {
       k.displayName = shape->column("display_name");
       k.displayNameSource = shape->column("display_name_source");
       k.contactId = shape->column("contact_id");
+      k.sortKey = shape->column("sort_key");
+      rawContacts = shape;
       if (k.displayName >= 0) {
         AddKnown(schema, *shape, k);
         continue;
@@ -173,7 +175,14 @@ Schema ReadSchema(TreeWalker& walker) {
     const bool lookup = (row.table == "phone_lookup" && phoneLookup) || (row.table == "name_lookup" && nameLookup);
     std::optional<TableShape> shape;
     KnownShape k{Source::kData};
-    if (lookup) {
+    if (row.table == "raw_contacts" && rawContacts) {
+      // sort_key, then the raw contact's _id.
+      shape = ParseCreateIndex(row.name, row.sql, *rawContacts);
+      if (!shape || shape->columns.size() != 2 || shape->column("sort_key") != 0) continue;
+      k.source = Source::kSortKeyIndex;
+      k.sortKey = 0;
+      k.rawContactId = 1;
+    } else if (lookup) {
       // An entry holding both data_id and raw_contact_id ties them as the
       // table's row did.
       const bool phone = row.table == "phone_lookup";
@@ -292,6 +301,11 @@ bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& so
       return true;
     }
     case Source::kRawContacts: {
+      {
+        const auto key = Text(r, k.sortKey);
+        const auto name = Text(r, k.displayName);
+        if (key && name && !key->empty() && !name->empty()) pieces.sortKeyNames[*key].insert(*name);
+      }
       if (!rec.rowid || *rec.rowid <= 0) {
         // Without its _id the row still tells that some contact was named
         // by one of its own values (DisplayNameSources: e-mail 10, phone
@@ -329,6 +343,13 @@ bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& so
       const auto when = Int(r, k.timestamp);
       if (!rec.rowid || !when) return false;
       pieces.deletions.push_back({*rec.rowid, *when});
+      return true;
+    }
+    case Source::kSortKeyIndex: {
+      const auto key = Text(r, k.sortKey);
+      const auto raw = Int(r, k.rawContactId);
+      if (!key || !raw || *raw <= 0) return false;
+      pieces.sortKeys.push_back({*raw, *key, source});
       return true;
     }
     case Source::kMimeData1Index: {
