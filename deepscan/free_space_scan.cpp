@@ -137,7 +137,9 @@ void ScanPageImage(const uint8_t* page, uint32_t pageSize, uint32_t pageNo, bool
   if (h + kLeafHeaderSize > pageSize) return;
   const uint8_t kind = page[h];
   if (kind != kLeafTablePage && kind != kLeafIndexPage) {
-    PageScanner scanner(page, pageSize, shapes, shapes.tables, sink);
+    // An interior index page holds whole entries as well (each behind a
+    // child pointer), and keeps freed ones in its free space.
+    PageScanner scanner(page, pageSize, shapes, kind == kInteriorIndexPage ? shapes.indexes : shapes.tables, sink);
     scanner.raw(h, pageSize, Region::kRaw);
     return;
   }
