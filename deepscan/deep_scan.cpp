@@ -9,6 +9,7 @@
 
 #include "deepscan/btree_walk.h"
 #include "deepscan/free_space_scan.h"
+#include "deepscan/mime_index_scan.h"
 #include "deepscan/page_images.h"
 #include "deepscan/pieces.h"
 #include "deepscan/rebuild.h"
@@ -127,6 +128,19 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
 
   const ScanShapes shapes = schema.scanShapes();
   const std::vector<int32_t>& owners = walker.owners();
+  size_t mimeIndex = schema.known.size();
+  for (size_t i = 0; i < schema.known.size(); ++i)
+    if (schema.known[i].source == Source::kMimeData1Index) mimeIndex = i;
+  // Entries of data_mimetype_data1_index whose header a freeblock overwrote.
+  auto clobberedEntries = [&](const uint8_t* page, uint32_t pageNo, const char* place) {
+    if (mimeIndex == schema.known.size()) return;
+    const std::string source = schema.shapes[mimeIndex].name + ":" + place;
+    ScanMimeIndexPage(page, images.pageSize, pageNo, schema.shapes[mimeIndex], schema.mimetypes,
+                      [&](const MimeIndexEntry& e) {
+                        pieces.indexValues.push_back({e.dataId, e.mime, std::string(e.data1), source});
+                        ++result.summary.piecesBySource[source];
+                      });
+  };
   // Pieces are counted by "table:place"; `place` null: named by the region.
   auto collect = [&](const char* place) {
     return [&, place](const Recognised& r) {
@@ -162,6 +176,7 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
       ScanPageImage(page, images.pageSize, p, true, shapes, collect("freelist"));
     } else if (owner >= 0) {
       ScanPageImage(page, images.pageSize, p, false, own[owner], collect(nullptr));
+      if (owner == static_cast<int32_t>(mimeIndex)) clobberedEntries(page, p, "freeblock");
     }
   }
   // Every other image is an older version of a page: its cells as well.
@@ -173,6 +188,7 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
     const uint8_t kind = image.data[h];
     if (kind != kLeafTablePage && kind != kLeafIndexPage) continue;  // only leaf pages hold rows
     ScanPageImage(image.data, images.pageSize, image.pageNo, true, shapes, collect(OriginPlace(image.origin)));
+    clobberedEntries(image.data, image.pageNo, OriginPlace(image.origin));
   }
 
   ScanSortKeyPages(images, schema, walker, pieces, result.summary.piecesBySource);
