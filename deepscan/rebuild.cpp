@@ -146,6 +146,33 @@ std::optional<std::string> NameBySortKey(const Pieces& pieces, const std::vector
   return *names.begin();
 }
 
+// The last digits of a number, as phone_lookup's min_match compares them.
+constexpr size_t kMatchDigits = 7;
+std::string Digits(const std::string& number) {
+  std::string d;
+  for (char c : number)
+    if (c >= '0' && c <= '9') d += c;
+  return d;
+}
+
+// A number whose length came from where its free block ended is kept only
+// when a normalized number phone_lookup holds for the same data _id ends in
+// the same digits: a block shortened by a later cell cut its end off.
+bool ConfirmedByLookup(const Pieces& pieces, const IndexValuePiece& entry) {
+  if (entry.mime != Mime::kPhone) return false;
+  const std::string digits = Digits(entry.data1);
+  if (digits.size() < kMatchDigits) return false;
+  const auto range = pieces.lookupNumbers.equal_range(entry.dataId);
+  for (auto it = range.first; it != range.second; ++it) {
+    const std::string normalized = Digits(it->second);
+    if (normalized.size() >= kMatchDigits &&
+        normalized.compare(normalized.size() - kMatchDigits, kMatchDigits, digits, digits.size() - kMatchDigits,
+                           kMatchDigits) == 0)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsCleanText(const std::string& text) {
@@ -192,6 +219,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   std::sort(links.begin(), links.end(), [](const LinkPiece* a, const LinkPiece* b) { return a->dataId < b->dataId; });
 
   for (const IndexValuePiece& entry : pieces.indexValues) {
+    if (entry.lengthFromFreeblock && !ConfirmedByLookup(pieces, entry)) continue;
     const std::optional<int64_t> rawContactId = ownerOf(entry.dataId);
     if (!rawContactId) continue;
     Group& g = groups[*rawContactId];

@@ -143,6 +143,7 @@ Schema ReadSchema(TreeWalker& walker) {
     } else if (row.type == "table" && (row.name == "phone_lookup" || row.name == "name_lookup") && shape) {
       k.source = row.name == "phone_lookup" ? Source::kPhoneLookup : Source::kNameLookup;
       (row.name == "phone_lookup" ? phoneLookup : nameLookup) = shape;
+      k.normalizedNumber = row.name == "phone_lookup" ? shape->column("normalized_number") : -1;
       k.dataId = shape->column("data_id");
       k.rawContactId = shape->column("raw_contact_id");
       if (k.dataId >= 0 && k.rawContactId >= 0) {
@@ -189,6 +190,7 @@ Schema ReadSchema(TreeWalker& walker) {
       shape = ParseCreateIndex(row.name, row.sql, phone ? *phoneLookup : *nameLookup);
       if (!shape) continue;
       k.source = phone ? Source::kPhoneLookup : Source::kNameLookup;
+      k.normalizedNumber = phone ? shape->column("normalized_number") : -1;
       k.dataId = shape->column("data_id");
       k.rawContactId = shape->column("raw_contact_id");
       if (k.dataId < 0 || k.rawContactId < 0) continue;
@@ -331,6 +333,8 @@ bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& so
       const auto raw = Int(r, k.rawContactId);
       if (!dataId || !raw || *dataId <= 0 || *raw <= 0) return false;
       pieces.links.push_back({*dataId, *raw, source});
+      const auto number = Text(r, k.normalizedNumber);
+      if (number && !number->empty()) pieces.lookupNumbers.emplace(*dataId, *number);
       return true;
     }
     case Source::kContacts: {
