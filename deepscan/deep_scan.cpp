@@ -6,6 +6,9 @@
 #include <iterator>
 #include <limits>
 #include <new>
+#include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "deepscan/btree_walk.h"
 #include "deepscan/free_space_scan.h"
@@ -73,8 +76,18 @@ void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker
   if (index == schema.known.size() || pieces.sortKeyNames.empty()) return;
   SortKeyScan scan;
   scan.shape = &schema.shapes[index];
-  for (const auto& entry : pieces.sortKeyNames) scan.longestKey = std::max(scan.longestKey, entry.first.size());
-  scan.isKnownKey = [&](std::string_view key) { return pieces.sortKeyNames.count(std::string(key)) != 0; };
+  std::unordered_set<std::string_view> keys;
+  std::set<uint32_t> lengths;
+  for (const auto& entry : pieces.sortKeyNames) {
+    const std::string& key = entry.first;
+    keys.insert(key);
+    scan.longestKey = std::max(scan.longestKey, key.size());
+    if (key.size() < 2) continue;
+    lengths.insert(static_cast<uint32_t>(key.size()));
+    scan.keyStarts.insert(static_cast<uint16_t>(static_cast<uint8_t>(key[0]) << 8 | static_cast<uint8_t>(key[1])));
+  }
+  scan.keyLengths.assign(lengths.begin(), lengths.end());
+  scan.isKnownKey = [&](std::string_view key) { return keys.count(key) != 0; };
   const char* place = nullptr;
   scan.sink = [&](const SortKeyEntry& e) {
     const std::string source = schema.shapes[index].name + ":" + (place ? place : RegionPlace(e.region));

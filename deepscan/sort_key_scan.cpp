@@ -42,16 +42,72 @@ class SortKeyScanner {
       }
       // The last entry of a free region ends with it.
       if (clobbered(at + kFreeblockHeaderSize, end, region)) break;
+      // The first entry of a block that took in the entries after it.
+      if (const uint32_t next = followed(at, end, region)) {
+        at = next;
+        continue;
+      }
       ++at;
     }
   }
 
  private:
+  // A header-less entry at `at` (its first four bytes overwritten) whose
+  // text is a known key of any length and that another entry or the
+  // region's end follows, for exactly one text length and _id width: the
+  // offset past it, or 0.
+  uint32_t followed(uint32_t at, uint32_t end, Region region) {
+    const uint32_t begin = at + kFreeblockHeaderSize;
+    if (begin + 2 > end || !scan_.keyStarts.count(Get16(page_ + begin))) return 0;
+    int found = 0;
+    SortKeyEntry entry;
+    uint32_t past = 0;
+    for (uint32_t length : scan_.keyLengths) {
+      for (uint32_t width = 1; width <= kMaxRowidWidth; ++width) {
+        const uint32_t textEnd = begin + length;
+        if (textEnd + width > end || (page_[textEnd] & 0x80)) continue;
+        const std::string_view text(reinterpret_cast<const char*>(page_ + begin), length);
+        if (!scan_.isKnownKey(text)) continue;
+        int64_t value = 0;
+        for (uint32_t b = textEnd; b < textEnd + width; ++b) value = (value << 8) | page_[b];
+        const uint32_t stop = textEnd + width;
+        if (value <= 0 || !(stop == end || startsEntry(stop, end))) continue;
+        ++found;
+        entry = {value, text, region};
+        past = stop;
+      }
+    }
+    if (found != 1) return 0;
+    scan_.sink(entry);
+    return past;
+  }
+
+  // An intact entry with a known key, or a header-less one its freeblock
+  // header's size ends, at `at`.
+  bool startsEntry(uint32_t at, uint32_t end) {
+    if (at + kFreeblockHeaderSize >= end) return false;
+    int64_t unused;
+    MatchedRecord record;
+    if (MatchCell(page_, at, end, *scan_.shape, unused, record) && record.values.size() == 2 &&
+        record.values[0].kind == Value::kText && scan_.isKnownKey(record.values[0].bytes))
+      return true;
+    const uint32_t size = Get16(page_ + at + 2);
+    int64_t id;
+    std::string_view key;
+    return size > kFreeblockHeaderSize && size <= end - at && decode(at + kFreeblockHeaderSize, at + size, id, key);
+  }
+
+  bool clobbered(uint32_t begin, uint32_t end, Region region) {
+    int64_t id;
+    std::string_view key;
+    if (!decode(begin, end, id, key)) return false;
+    scan_.sink({id, key, region});
+    return true;
+  }
+
   // Text then a big-endian _id filling [begin, end) exactly, for the one _id
   // width that leaves a known sort key.
-  bool clobbered(uint32_t begin, uint32_t end, Region region) {
-    int64_t id = 0;
-    std::string_view key;
+  bool decode(uint32_t begin, uint32_t end, int64_t& id, std::string_view& key) const {
     int found = 0;
     for (uint32_t width = 1; width <= kMaxRowidWidth; ++width) {
       if (end - begin <= width) break;
@@ -67,9 +123,7 @@ class SortKeyScanner {
       id = value;
       key = text;
     }
-    if (found != 1) return false;
-    scan_.sink({id, key, region});
-    return true;
+    return found == 1;
   }
 
   const uint8_t* page_;

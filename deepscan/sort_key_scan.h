@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "deepscan/free_space_scan.h"
 #include "deepscan/table_shape.h"
@@ -25,6 +27,10 @@ struct SortKeyScan {
   const TableShape* shape = nullptr;  // the index: sort_key, rowid
   std::function<bool(std::string_view)> isKnownKey;
   size_t longestKey = 0;
+  // The known keys' distinct lengths, and their first two bytes (big-endian),
+  // to find an entry whose end nothing marks.
+  std::vector<uint32_t> keyLengths;
+  std::unordered_set<uint16_t> keyStarts;
   std::function<void(const SortKeyEntry&)> sink;
 };
 

@@ -107,15 +107,22 @@ TEST(IndexEntries, ContactRebuiltFromEntriesWhoseHeaderWasOverwritten) {
   WritePage(db, kPageSize, IndexRoot(db, "phone_lookup_index"), IndexPage(lookups, kInteriorIndex));
 
   // raw_contact_sort_key1_index: freed entries (sort key, _id), their whole
-  // header overwritten. Nothing else shows the key "Someone Else".
+  // header overwritten. Ada's block took in the entry freed after it, whose
+  // own header stays behind, so only the known keys tell where Ada's ends.
+  // Nothing else shows the key "Someone Else".
   LeafPage keys(kPageSize);
-  FreeInOrder(keys, {IndexCell({Text("Ada Lovelace"), Int(700)}), IndexCell({Text("Someone Else"), Int(701)})});
+  Bytes bea = IndexCell({Text("Bea Known"), Int(702)});
+  const Bytes staleHeader = Concat({BigEndian(0, 2), BigEndian(bea.size(), 2)});
+  std::copy(staleHeader.begin(), staleHeader.end(), bea.begin());
+  FreeInOrder(keys, {Concat({IndexCell({Text("Ada Lovelace"), Int(700)}), bea}),
+                     IndexCell({Text("Someone Else"), Int(701)})});
   WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key1_index"), IndexPage(keys, kLeafIndex));
 
   // raw_contacts: Ada's row, its _id lost under the freeblock header.
   LeafPage raw(kPageSize);
   raw.cell(Cell(10, {Null(), Int(10), Text("Live Person"), Int(40), Text("Live Person")}));
-  raw.freed(Cell(700, {Null(), Int(700), Text("Ada Lovelace"), Int(40), Text("Ada Lovelace")}));
+  FreeInOrder(raw, {Cell(700, {Null(), Int(700), Text("Ada Lovelace"), Int(40), Text("Ada Lovelace")}),
+                    Cell(702, {Null(), Int(702), Text("Bea Known"), Int(40), Text("Bea Known")})});
   WritePage(db, kPageSize, RootPageOf(db, "raw_contacts"), raw.build());
 
   const cdv::deep::DeepScanResult result = cdv::deep::RunDeepScan(db);
