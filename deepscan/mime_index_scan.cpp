@@ -1,5 +1,6 @@
 #include "deepscan/mime_index_scan.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@ namespace cdv::deep {
 namespace {
 
 constexpr uint32_t kMaxRowidWidth = 4;  // serial types 1-4
-constexpr int kFewestDigits = 5;        // shorter numbers are service codes, not contacts' numbers
+constexpr int kFewestDigits = 5;  // shorter numbers are service codes, not contacts' numbers
+// Bytes looked through for the end of an entry whose header's size runs on.
+constexpr uint32_t kLongestNumber = 64;
 // SQLite stores an integer in the narrowest serial type that holds it (0 and
 // 1 as types 8 and 9): the smallest value each width 1-4 holds.
 constexpr int64_t kNarrowest[kMaxRowidWidth + 1] = {0, 2, 0x80, 0x8000, 0x800000};
@@ -46,28 +49,44 @@ class MimeIndexScanner {
                    const std::map<int64_t, Mime>& mimetypes)
       : page_(page), pageSize_(pageSize), shape_(shape), mimetypes_(mimetypes) {}
 
-  void region(uint32_t begin, uint32_t end, const std::function<void(const MimeIndexEntry&)>& sink) {
+  void region(uint32_t begin, uint32_t end, const MimeIndexSink& sink) {
     for (uint32_t at = begin; at + kFreeblockHeaderSize < end; ++at) {
       MimeIndexEntry e;
       const uint32_t next = clobbered(at, end, e);
-      if (next == 0 || !(next == end || startsEntry(next, end))) continue;
-      sink(e);
-      at = next - 1;
+      if (next != 0 && (next == end || startsEntry(next, end))) {
+        sink(e);
+        at = next - 1;
+        continue;
+      }
+      // The head of a block that took in the entries freed after it: the
+      // header's size runs past the entry, so each place where another
+      // entry starts is a possible end. Only numbers come this way, and the
+      // rebuild keeps only those phone_lookup confirms.
+      const uint32_t size = Get16(page_ + at + 2);
+      if (size > end - at) continue;
+      const uint32_t last = std::min(at + size, at + kLongestNumber);
+      for (uint32_t stop = at + kFreeblockHeaderSize + 3; stop < last; ++stop) {
+        if (!startsEntry(stop, end) || clobbered(at, end, e, stop) == 0 || e.mime != Mime::kPhone) continue;
+        sink(e);
+      }
     }
   }
 
  private:
   // A clobbered entry at `at` ending where the overwriting header's size
   // says: the offset past it, or 0.
-  uint32_t clobbered(uint32_t at, uint32_t end, MimeIndexEntry& e) const {
+  // `endsAt` nonzero: the entry ends there instead, inside the header's block.
+  uint32_t clobbered(uint32_t at, uint32_t end, MimeIndexEntry& e, uint32_t endsAt = 0) const {
     // Freeblock header: the next block's offset (0, or further on the page),
-    // this block's size.
+    // this block's size; then the data _id's serial type and mimetype_id.
+    if (at >= end || end - at < kFreeblockHeaderSize + 2) return 0;
     const uint32_t next = Get16(page_ + at);
     const uint32_t size = Get16(page_ + at + 2);
     if ((next != 0 && (next <= at || next + kFreeblockHeaderSize > pageSize_)) || size <= kFreeblockHeaderSize + 2 ||
         size > end - at)
       return 0;
-    const uint32_t stop = at + size;
+    if (endsAt > at + size) return 0;
+    const uint32_t stop = endsAt ? endsAt : at + size;
     const uint8_t idType = page_[at + 4];
     if (idType < 1 || idType > kMaxRowidWidth) return 0;
     const uint32_t idWidth = idType;  // serial types 1-4 are 1-4 bytes wide
@@ -106,7 +125,7 @@ class MimeIndexScanner {
 }  // namespace
 
 void ScanMimeIndexPage(const uint8_t* page, uint32_t pageSize, uint32_t pageNo, const TableShape& shape,
-                       const std::map<int64_t, Mime>& mimetypes, const std::function<void(const MimeIndexEntry&)>& sink) {
+                       const std::map<int64_t, Mime>& mimetypes, const MimeIndexSink& sink) {
   // The b-tree helpers read the header at the page's start.
   const uint32_t h = BtreeHeaderOffset(pageNo);
   if (h != 0 || kLeafHeaderSize > pageSize || page[0] != kLeafIndexPage) return;

@@ -21,8 +21,10 @@ struct MimeIndexEntry {
   std::string_view data1;  // points into the page
 };
 
+using MimeIndexSink = std::function<void(const MimeIndexEntry&)>;
+
 // The free blocks of a leaf index page image of that index.
 void ScanMimeIndexPage(const uint8_t* page, uint32_t pageSize, uint32_t pageNo, const TableShape& shape,
-                       const std::map<int64_t, Mime>& mimetypes, const std::function<void(const MimeIndexEntry&)>& sink);
+                       const std::map<int64_t, Mime>& mimetypes, const MimeIndexSink& sink);
 
 }  // namespace cdv::deep

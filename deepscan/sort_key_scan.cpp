@@ -82,14 +82,14 @@ class SortKeyScanner {
     return past;
   }
 
-  // An intact entry with a known key, or a header-less one its freeblock
-  // header's size ends, at `at`.
+  // An intact entry (its payload length ends it exactly), or a header-less
+  // one with a known key that its freeblock header's size ends, at `at`.
   bool startsEntry(uint32_t at, uint32_t end) {
     if (at + kFreeblockHeaderSize >= end) return false;
     int64_t unused;
     MatchedRecord record;
     if (MatchCell(page_, at, end, *scan_.shape, unused, record) && record.values.size() == 2 &&
-        record.values[0].kind == Value::kText && scan_.isKnownKey(record.values[0].bytes))
+        record.values[0].kind == Value::kText)
       return true;
     const uint32_t size = Get16(page_ + at + 2);
     int64_t id;

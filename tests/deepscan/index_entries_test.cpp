@@ -67,6 +67,14 @@ void FreeInOrder(LeafPage& page, const std::vector<Bytes>& cells) {
     page.patch(offsets[i], BigEndian(i + 1 < offsets.size() ? offsets[i + 1] : 0, 2));
 }
 
+// A cell freed on its own and then taken into the block before it: its own
+// freeblock header (no next block, its size) stays over its first bytes.
+Bytes Stale(Bytes cell) {
+  const Bytes header = Concat({BigEndian(0, 2), BigEndian(cell.size(), 2)});
+  std::copy(header.begin(), header.end(), cell.begin());
+  return cell;
+}
+
 Bytes IndexPage(LeafPage& page, uint8_t kind) {
   Bytes image = page.build();
   image[0] = kind;
@@ -92,9 +100,10 @@ TEST(IndexEntries, ContactRebuiltFromEntriesWhoseHeaderWasOverwritten) {
   // payload length, header length and the types of mimetype_id and data1.
   LeafPage values(kPageSize);
   // The second is Ada's too, but phone_lookup does not confirm its number:
-  // a block shortened by a later cell would look the same.
-  FreeInOrder(values, {IndexCell({Int(kPhone), Text("+1 425 555 0100"), Int(7001)}),
-                       IndexCell({Int(kPhone), Text("+1 425 555 0199"), Int(7002)}),
+  // a block shortened by a later cell would look the same. The first took
+  // it in, so its header's size runs past the first entry's end.
+  FreeInOrder(values, {Concat({IndexCell({Int(kPhone), Text("+1 425 555 0100"), Int(7001)}),
+                               Stale(IndexCell({Int(kPhone), Text("+1 425 555 0199"), Int(7002)}))}),
                        IndexCell({Int(kPhone), Text("+44 20 7946 0018"), Int(7101)})});
   WritePage(db, kPageSize, IndexRoot(db, "data_mimetype_data1_index"), IndexPage(values, kLeafIndex));
 
@@ -111,10 +120,8 @@ TEST(IndexEntries, ContactRebuiltFromEntriesWhoseHeaderWasOverwritten) {
   // own header stays behind, so only the known keys tell where Ada's ends.
   // Nothing else shows the key "Someone Else".
   LeafPage keys(kPageSize);
-  Bytes bea = IndexCell({Text("Bea Known"), Int(702)});
-  const Bytes staleHeader = Concat({BigEndian(0, 2), BigEndian(bea.size(), 2)});
-  std::copy(staleHeader.begin(), staleHeader.end(), bea.begin());
-  FreeInOrder(keys, {Concat({IndexCell({Text("Ada Lovelace"), Int(700)}), bea}),
+  FreeInOrder(keys, {Concat({IndexCell({Text("Ada Lovelace"), Int(700)}),
+                             Stale(IndexCell({Text("Bea Known"), Int(702)}))}),
                      IndexCell({Text("Someone Else"), Int(701)})});
   WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key1_index"), IndexPage(keys, kLeafIndex));
 
