@@ -73,14 +73,21 @@ void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker
   size_t index = schema.known.size();
   for (size_t i = 0; i < schema.known.size(); ++i)
     if (schema.known[i].source == Source::kSortKeyIndex) index = i;
-  if (index == schema.known.size() || pieces.sortKeyNames.empty()) return;
+  if (index == schema.known.size()) return;
   SortKeyScan scan;
   scan.shape = &schema.shapes[index];
+  // Keys a raw_contacts record shows, and values a contact may be named by.
   std::unordered_set<std::string_view> keys;
+  for (const auto& entry : pieces.sortKeyNames) keys.insert(entry.first);
+  for (const DataPiece& row : pieces.data)
+    if (row.data1 && (row.mime == Mime::kPhone || row.mime == Mime::kEmail || row.mime == Mime::kOrganization))
+      keys.insert(*row.data1);
+  for (const IndexValuePiece& entry : pieces.indexValues)
+    if (entry.mime == Mime::kPhone || entry.mime == Mime::kEmail || entry.mime == Mime::kOrganization)
+      keys.insert(entry.data1);
+  if (keys.empty()) return;
   std::set<uint32_t> lengths;
-  for (const auto& entry : pieces.sortKeyNames) {
-    const std::string& key = entry.first;
-    keys.insert(key);
+  for (std::string_view key : keys) {
     scan.longestKey = std::max(scan.longestKey, key.size());
     if (key.size() < 2) continue;
     lengths.insert(static_cast<uint32_t>(key.size()));

@@ -173,6 +173,26 @@ bool ConfirmedByLookup(const Pieces& pieces, const IndexValuePiece& entry) {
   return false;
 }
 
+// A contact named by one of its own values (a number, an e-mail address,
+// its company) has that value as its sort key: an entry carrying the
+// contact's _id whose key is exactly one of the values on it names it.
+void NameByOwnSortKey(const std::vector<const SortKeyPiece*>& entries, RebuiltContact& c) {
+  std::set<std::string> own;
+  if (c.company) own.insert(*c.company);
+  for (const RebuiltPhone& p : c.phones) own.insert(p.number);
+  for (const RebuiltEmail& e : c.emails) own.insert(e.address);
+  std::set<std::string> names, sources;
+  for (const SortKeyPiece* e : entries) {
+    if (!own.count(e->sortKey)) continue;
+    names.insert(e->sortKey);
+    sources.insert(e->source);
+  }
+  if (names.size() != 1) return;
+  c.name = *names.begin();
+  sources.insert(c.sources.begin(), c.sources.end());
+  c.sources.assign(sources.begin(), sources.end());
+}
+
 }  // namespace
 
 bool IsCleanText(const std::string& text) {
@@ -281,6 +301,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
           c.name = std::move(*name);
           c.sources.assign(sources.begin(), sources.end());
         }
+        if (c.name.empty()) NameByOwnSortKey(keys->second, c);
       }
       if (c.name.empty()) NameByOwnValue(pieces.valueNames, c);
       if (c.name.empty() && c.phones.empty() && c.emails.empty() && !c.company && !c.title) continue;

@@ -104,7 +104,8 @@ TEST(IndexEntries, ContactRebuiltFromEntriesWhoseHeaderWasOverwritten) {
   // it in, so its header's size runs past the first entry's end.
   FreeInOrder(values, {Concat({IndexCell({Int(kPhone), Text("+1 425 555 0100"), Int(7001)}),
                                Stale(IndexCell({Int(kPhone), Text("+1 425 555 0199"), Int(7002)}))}),
-                       IndexCell({Int(kPhone), Text("+44 20 7946 0018"), Int(7101)})});
+                       IndexCell({Int(kPhone), Text("+44 20 7946 0018"), Int(7101)}),
+                       IndexCell({Int(kPhone), Text("+1 206 555 0102"), Int(7301)})});
   WritePage(db, kPageSize, IndexRoot(db, "data_mimetype_data1_index"), IndexPage(values, kLeafIndex));
 
   // phone_lookup_index: whole entries (normalized number, raw_contact_id,
@@ -112,7 +113,8 @@ TEST(IndexEntries, ContactRebuiltFromEntriesWhoseHeaderWasOverwritten) {
   LeafPage lookups(kPageSize);
   lookups.gap(40, Concat({IndexCell({Text("+14255550100"), Int(700), Int(7001), Int(1)}),
                           IndexCell({Text("+14255550123"), Int(700), Int(7002), Int(2)}),
-                          IndexCell({Text("+442079460018"), Int(701), Int(7101), Int(3)})}));
+                          IndexCell({Text("+442079460018"), Int(701), Int(7101), Int(3)}),
+                          IndexCell({Text("+12065550102"), Int(703), Int(7301), Int(4)})}));
   WritePage(db, kPageSize, IndexRoot(db, "phone_lookup_index"), IndexPage(lookups, kInteriorIndex));
 
   // raw_contact_sort_key1_index: freed entries (sort key, _id), their whole
@@ -122,7 +124,9 @@ TEST(IndexEntries, ContactRebuiltFromEntriesWhoseHeaderWasOverwritten) {
   LeafPage keys(kPageSize);
   FreeInOrder(keys, {Concat({IndexCell({Text("Ada Lovelace"), Int(700)}),
                              Stale(IndexCell({Text("Bea Known"), Int(702)}))}),
-                     IndexCell({Text("Someone Else"), Int(701)})});
+                     IndexCell({Text("Someone Else"), Int(701)}),
+                     // A contact named by its number has that number as its key.
+                     IndexCell({Text("+1 206 555 0102"), Int(703)})});
   WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key1_index"), IndexPage(keys, kLeafIndex));
 
   // raw_contacts: Ada's row, its _id lost under the freeblock header.
@@ -148,7 +152,10 @@ TEST(IndexEntries, ContactRebuiltFromEntriesWhoseHeaderWasOverwritten) {
   ASSERT_EQ(other->phones.size(), 1u);
   EXPECT_EQ(other->phones[0].number, "+44 20 7946 0018");
   EXPECT_EQ(other->name, "") << "a sort key no raw_contacts record shows names nobody";
-  EXPECT_EQ(result.contacts.size(), 2u);
+  const RebuiltContact* byNumber = Find(result.contacts, 703);
+  ASSERT_NE(byNumber, nullptr);
+  EXPECT_EQ(byNumber->name, "+1 206 555 0102");
+  EXPECT_EQ(result.contacts.size(), 3u);
 }
 
 }  // namespace
