@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "deepscan/btree_walk.h"
+#include "deepscan/free_space_scan.h"
 #include "deepscan/record_match.h"
 #include "deepscan/rebuild.h"
 #include "recovery/btree_page.h"
@@ -130,14 +131,7 @@ void ScanMimeIndexPage(const uint8_t* page, uint32_t pageSize, uint32_t pageNo, 
   const uint32_t h = BtreeHeaderOffset(pageNo);
   if (h != 0 || kLeafHeaderSize > pageSize || page[0] != kLeafIndexPage) return;
   MimeIndexScanner scanner(page, pageSize, shape, mimetypes);
-  std::vector<uint32_t> chain;
-  FreeblockChain(page, pageSize, chain);
-  for (uint32_t at : chain) {
-    uint32_t end = at + Get16(page + at + 2);
-    if (end < at + kFreeblockHeaderSize) continue;
-    if (end > pageSize) end = pageSize;
-    scanner.region(at, end, sink);
-  }
+  for (const PageRange& block : FreeblockRanges(page, pageSize)) scanner.region(block.begin, block.end, sink);
 }
 
 }  // namespace cdv::deep

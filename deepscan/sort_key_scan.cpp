@@ -144,14 +144,8 @@ void ScanSortKeyPage(const uint8_t* page, uint32_t pageSize, uint32_t pageNo, bo
   }
   // The b-tree helpers read the header at the page's start.
   if (h != 0) return;
-  std::vector<uint32_t> chain;
-  FreeblockChain(page, pageSize, chain);
-  for (uint32_t at : chain) {
-    uint32_t end = at + Get16(page + at + 2);
-    if (end < at + kFreeblockHeaderSize) continue;
-    if (end > pageSize) end = pageSize;
-    scanner.region(at, end, Region::kFreeblock);
-  }
+  for (const PageRange& block : FreeblockRanges(page, pageSize))
+    scanner.region(block.begin, block.end, Region::kFreeblock);
   const PageRange gap = LeafGap(page, pageSize);
   scanner.region(gap.begin, gap.end, Region::kGap);
 }
