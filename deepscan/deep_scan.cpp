@@ -1,17 +1,23 @@
 #include "deepscan/deep_scan.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <new>
+#include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "deepscan/btree_walk.h"
 #include "deepscan/free_space_scan.h"
+#include "deepscan/mime_index_scan.h"
 #include "deepscan/page_images.h"
 #include "deepscan/pieces.h"
 #include "deepscan/rebuild.h"
 #include "deepscan/schema.h"
+#include "deepscan/sort_key_scan.h"
 #include "recovery/btree_page.h"
 #include "recovery/file_probe.h"
 
@@ -59,6 +65,57 @@ const char* RegionPlace(Region region) {
   }
 }
 
+// The sort_key index's free space, once every raw_contacts record is known:
+// its pages in the current state, freelist pages and every older page image
+// (their cells were read with the other shapes).
+void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker& walker, Pieces& pieces,
+                      std::map<std::string, int64_t>& counts) {
+  size_t index = schema.known.size();
+  for (size_t i = 0; i < schema.known.size(); ++i)
+    if (schema.known[i].source == Source::kSortKeyIndex) index = i;
+  if (index == schema.known.size()) return;
+  SortKeyScan scan;
+  scan.shape = &schema.shapes[index];
+  // Keys a raw_contacts record shows, and values a contact may be named by.
+  std::unordered_set<std::string_view> keys;
+  for (const auto& entry : pieces.sortKeyNames) keys.insert(entry.first);
+  for (const DataPiece& row : pieces.data)
+    if (row.data1 && (row.mime == Mime::kPhone || row.mime == Mime::kEmail || row.mime == Mime::kOrganization))
+      keys.insert(*row.data1);
+  for (const IndexValuePiece& entry : pieces.indexValues)
+    if (entry.mime == Mime::kPhone || entry.mime == Mime::kEmail || entry.mime == Mime::kOrganization)
+      keys.insert(entry.data1);
+  if (keys.empty()) return;
+  std::set<uint32_t> lengths;
+  for (std::string_view key : keys) {
+    scan.longestKey = std::max(scan.longestKey, key.size());
+    if (key.size() < 2) continue;
+    lengths.insert(static_cast<uint32_t>(key.size()));
+    scan.keyStarts.insert(static_cast<uint16_t>(static_cast<uint8_t>(key[0]) << 8 | static_cast<uint8_t>(key[1])));
+  }
+  scan.keyLengths.assign(lengths.begin(), lengths.end());
+  scan.isKnownKey = [&](std::string_view key) { return keys.count(key) != 0; };
+  const char* place = nullptr;
+  scan.sink = [&](const SortKeyEntry& e) {
+    const std::string source = schema.shapes[index].name + ":" + (place ? place : RegionPlace(e.region));
+    pieces.sortKeys.push_back({e.rawContactId, std::string(e.sortKey), source});
+    ++counts[source];
+  };
+  const std::vector<int32_t>& owners = walker.owners();
+  for (uint32_t p = 1; p <= images.pageCount(); ++p) {
+    const uint8_t* page = images.page(p);
+    if (!page) continue;
+    place = owners[p] == kPageFreelist ? "freelist" : nullptr;
+    if (owners[p] == static_cast<int32_t>(index) || owners[p] == kPageFreelist)
+      ScanSortKeyPage(page, images.pageSize, p, false, scan);
+  }
+  for (const PageImage& image : images.images) {
+    if (images.isCurrent(image)) continue;
+    place = OriginPlace(image.origin);
+    ScanSortKeyPage(image.data, images.pageSize, image.pageNo, false, scan);
+  }
+}
+
 }  // namespace
 
 DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOptions& options) {
@@ -91,6 +148,19 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
 
   const ScanShapes shapes = schema.scanShapes();
   const std::vector<int32_t>& owners = walker.owners();
+  size_t mimeIndex = schema.known.size();
+  for (size_t i = 0; i < schema.known.size(); ++i)
+    if (schema.known[i].source == Source::kMimeData1Index) mimeIndex = i;
+  // Entries of data_mimetype_data1_index whose header a freeblock overwrote.
+  auto clobberedEntries = [&](const uint8_t* page, uint32_t pageNo, const char* place) {
+    if (mimeIndex == schema.known.size()) return;
+    const std::string source = schema.shapes[mimeIndex].name + ":" + place;
+    ScanMimeIndexPage(page, images.pageSize, pageNo, schema.shapes[mimeIndex], schema.mimetypes,
+                      [&](const MimeIndexEntry& e) {
+                        pieces.indexValues.push_back({e.dataId, e.mime, std::string(e.data1), source, true});
+                        ++result.summary.piecesBySource[source];
+                      });
+  };
   // Pieces are counted by "table:place"; `place` null: named by the region.
   auto collect = [&](const char* place) {
     return [&, place](const Recognised& r) {
@@ -126,6 +196,7 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
       ScanPageImage(page, images.pageSize, p, true, shapes, collect("freelist"));
     } else if (owner >= 0) {
       ScanPageImage(page, images.pageSize, p, false, own[owner], collect(nullptr));
+      if (owner == static_cast<int32_t>(mimeIndex)) clobberedEntries(page, p, "freeblock");
     }
   }
   // Every other image is an older version of a page: its cells as well.
@@ -137,7 +208,10 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
     const uint8_t kind = image.data[h];
     if (kind != kLeafTablePage && kind != kLeafIndexPage) continue;  // only leaf pages hold rows
     ScanPageImage(image.data, images.pageSize, image.pageNo, true, shapes, collect(OriginPlace(image.origin)));
+    clobberedEntries(image.data, image.pageNo, OriginPlace(image.origin));
   }
+
+  ScanSortKeyPages(images, schema, walker, pieces, result.summary.piecesBySource);
 
   result.contacts = Rebuild(pieces, live);
   result.summary.pagesRead = static_cast<int64_t>(images.images.size());

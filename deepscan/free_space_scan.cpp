@@ -131,29 +131,37 @@ class PageScanner {
 
 }  // namespace
 
+std::vector<PageRange> FreeblockRanges(const uint8_t* page, uint32_t pageSize) {
+  std::vector<uint32_t> chain;
+  FreeblockChain(page, pageSize, chain);
+  std::vector<PageRange> blocks;
+  for (uint32_t at : chain) {
+    // Freeblock header: next freeblock's offset, this block's size.
+    const uint32_t end = at + Get16(page + at + 2);
+    if (end < at + kFreeblockHeaderSize) continue;
+    blocks.push_back({at, end > pageSize ? pageSize : end});
+  }
+  return blocks;
+}
+
 void ScanPageImage(const uint8_t* page, uint32_t pageSize, uint32_t pageNo, bool withCells, const ScanShapes& shapes,
                    const RecordSink& sink) {
   const uint32_t h = BtreeHeaderOffset(pageNo);
   if (h + kLeafHeaderSize > pageSize) return;
   const uint8_t kind = page[h];
   if (kind != kLeafTablePage && kind != kLeafIndexPage) {
-    PageScanner scanner(page, pageSize, shapes, shapes.tables, sink);
+    // An interior index page holds whole entries as well (each behind a
+    // child pointer), and keeps freed ones in its free space.
+    PageScanner scanner(page, pageSize, shapes, kind == kInteriorIndexPage ? shapes.indexes : shapes.tables, sink);
     scanner.raw(h, pageSize, Region::kRaw);
     return;
   }
   PageScanner scanner(page, pageSize, shapes, kind == kLeafTablePage ? shapes.tables : shapes.indexes, sink);
   if (withCells) scanner.cells(h);
   // The b-tree helpers read the header at the page's start.
-  std::vector<uint32_t> chain;
   if (h == 0) {
-    FreeblockChain(page, pageSize, chain);
-    for (uint32_t at : chain) {
-      // Freeblock header: next freeblock's offset, this block's size.
-      uint32_t end = at + Get16(page + at + 2);
-      if (end < at + kFreeblockHeaderSize) continue;
-      if (end > pageSize) end = pageSize;
-      scanner.raw(at, end, Region::kFreeblock);
-    }
+    for (const PageRange& block : FreeblockRanges(page, pageSize))
+      scanner.raw(block.begin, block.end, Region::kFreeblock);
     const PageRange gap = LeafGap(page, pageSize);
     scanner.raw(gap.begin, gap.end, Region::kGap);
   }

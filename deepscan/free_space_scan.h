@@ -10,6 +10,7 @@
 
 #include "deepscan/record_match.h"
 #include "deepscan/table_shape.h"
+#include "recovery/btree_page.h"
 
 namespace cdv::deep {
 
@@ -31,6 +32,11 @@ struct ScanShapes {
   // they are only read from cells the page's own pointers name.
   std::vector<bool> cellsOnly;
 };
+
+// The byte ranges of the freeblocks of a page whose b-tree header is at its
+// start (header included), each cut at the page's end; a block shorter than
+// its own header is left out.
+std::vector<PageRange> FreeblockRanges(const uint8_t* page, uint32_t pageSize);
 
 // A leaf page image (`pageNo` only places the b-tree header of page 1).
 // `withCells`: also the records of its live cells (an old version of a page,

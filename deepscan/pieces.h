@@ -45,6 +45,16 @@ struct IndexValuePiece {
   Mime mime = Mime::kOther;
   std::string data1;
   std::string source;
+  // The entry's header was overwritten, so data1's length was read from
+  // where its free block ended: kept only when phone_lookup confirms it.
+  bool lengthFromFreeblock = false;
+};
+
+// An entry of the index on raw_contacts(sort_key).
+struct SortKeyPiece {
+  int64_t rawContactId = 0;
+  std::string sortKey;
+  std::string source;
 };
 
 // contacts._id -> name_raw_contact_id, and deleted_contacts rows.
@@ -68,6 +78,12 @@ struct Pieces {
   // Display names of raw_contacts rows that lost their _id and whose name
   // came from a phone number, an e-mail address or a company.
   std::set<std::string> valueNames;
+  std::vector<SortKeyPiece> sortKeys;
+  // data _id -> normalized numbers from phone_lookup rows and index entries.
+  std::multimap<int64_t, std::string> lookupNumbers;
+  // sort_key -> the display names of raw_contacts records holding it, with
+  // or without their _id.
+  std::map<std::string, std::set<std::string>> sortKeyNames;
 };
 
 // A raw contact of the current state and its current values.

@@ -129,6 +129,70 @@ void NameByOwnValue(const std::set<std::string>& valueNames, RebuiltContact& c) 
     }
 }
 
+// A contact without a name row or raw_contacts row of its own is named by
+// its entries in the sort_key index: the entry carries its _id, and a
+// raw_contacts record holding that sort key gives the display name, when
+// exactly one name comes out.
+std::optional<std::string> NameBySortKey(const Pieces& pieces, const std::vector<const SortKeyPiece*>& entries,
+                                         std::set<std::string>& sources) {
+  std::set<std::string> names;
+  for (const SortKeyPiece* e : entries) {
+    const auto it = pieces.sortKeyNames.find(e->sortKey);
+    if (it != pieces.sortKeyNames.end()) names.insert(it->second.begin(), it->second.end());
+  }
+  if (names.size() != 1 || !IsCleanText(*names.begin())) return std::nullopt;
+  for (const SortKeyPiece* e : entries)
+    if (pieces.sortKeyNames.count(e->sortKey)) sources.insert(e->source);
+  return *names.begin();
+}
+
+// The last digits of a number, as phone_lookup's min_match compares them.
+constexpr size_t kMatchDigits = 7;
+std::string Digits(const std::string& number) {
+  std::string d;
+  for (char c : number)
+    if (c >= '0' && c <= '9') d += c;
+  return d;
+}
+
+// A number whose length came from where its free block ended is kept only
+// when a normalized number phone_lookup holds for the same data _id ends in
+// the same digits: a block shortened by a later cell cut its end off.
+bool ConfirmedByLookup(const Pieces& pieces, const IndexValuePiece& entry) {
+  if (entry.mime != Mime::kPhone) return false;
+  const std::string digits = Digits(entry.data1);
+  if (digits.size() < kMatchDigits) return false;
+  const auto range = pieces.lookupNumbers.equal_range(entry.dataId);
+  for (auto it = range.first; it != range.second; ++it) {
+    const std::string normalized = Digits(it->second);
+    if (normalized.size() >= kMatchDigits &&
+        normalized.compare(normalized.size() - kMatchDigits, kMatchDigits, digits, digits.size() - kMatchDigits,
+                           kMatchDigits) == 0)
+      return true;
+  }
+  return false;
+}
+
+// A contact named by one of its own values (a number, an e-mail address,
+// its company) has that value as its sort key: an entry carrying the
+// contact's _id whose key is exactly one of the values on it names it.
+void NameByOwnSortKey(const std::vector<const SortKeyPiece*>& entries, RebuiltContact& c) {
+  std::set<std::string> own;
+  if (c.company) own.insert(*c.company);
+  for (const RebuiltPhone& p : c.phones) own.insert(p.number);
+  for (const RebuiltEmail& e : c.emails) own.insert(e.address);
+  std::set<std::string> names, sources;
+  for (const SortKeyPiece* e : entries) {
+    if (!own.count(e->sortKey)) continue;
+    names.insert(e->sortKey);
+    sources.insert(e->source);
+  }
+  if (names.size() != 1) return;
+  c.name = *names.begin();
+  sources.insert(c.sources.begin(), c.sources.end());
+  c.sources.assign(sources.begin(), sources.end());
+}
+
 }  // namespace
 
 bool IsCleanText(const std::string& text) {
@@ -175,6 +239,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   std::sort(links.begin(), links.end(), [](const LinkPiece* a, const LinkPiece* b) { return a->dataId < b->dataId; });
 
   for (const IndexValuePiece& entry : pieces.indexValues) {
+    if (entry.lengthFromFreeblock && !ConfirmedByLookup(pieces, entry)) continue;
     const std::optional<int64_t> rawContactId = ownerOf(entry.dataId);
     if (!rawContactId) continue;
     Group& g = groups[*rawContactId];
@@ -208,6 +273,9 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     }
   }
 
+  std::map<int64_t, std::vector<const SortKeyPiece*>> sortKeys;
+  for (const SortKeyPiece& e : pieces.sortKeys) sortKeys[e.rawContactId].push_back(&e);
+
   std::vector<RebuiltContact> out;
   for (auto& [id, group] : groups) {
     std::vector<const DataPiece*> rows = group.rows;
@@ -226,6 +294,15 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
       AddName(rows, rawIt == raw.end() ? std::vector<const RawContactPiece*>{} : rawIt->second, c);
       AddValues(rows, c, nullptr);
       AddOrganization(rows, c);
+      const auto keys = sortKeys.find(id);
+      if (c.name.empty() && keys != sortKeys.end()) {
+        std::set<std::string> sources(c.sources.begin(), c.sources.end());
+        if (auto name = NameBySortKey(pieces, keys->second, sources)) {
+          c.name = std::move(*name);
+          c.sources.assign(sources.begin(), sources.end());
+        }
+        if (c.name.empty()) NameByOwnSortKey(keys->second, c);
+      }
       if (c.name.empty()) NameByOwnValue(pieces.valueNames, c);
       if (c.name.empty() && c.phones.empty() && c.emails.empty() && !c.company && !c.title) continue;
       const auto contact = contactOf.find(id);

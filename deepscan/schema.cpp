@@ -108,7 +108,7 @@ Schema ReadSchema(TreeWalker& walker) {
     rows.push_back(std::move(row));
   });
 
-  std::optional<TableShape> data;
+  std::optional<TableShape> data, phoneLookup, nameLookup, rawContacts;
   for (const MasterRow& row : rows) {
     if (row.root == 0) continue;
     if (row.type != "table" && row.type != "index") continue;
@@ -134,12 +134,16 @@ Schema ReadSchema(TreeWalker& walker) {
       k.displayName = shape->column("display_name");
       k.displayNameSource = shape->column("display_name_source");
       k.contactId = shape->column("contact_id");
+      k.sortKey = shape->column("sort_key");
+      rawContacts = shape;
       if (k.displayName >= 0) {
         AddKnown(schema, *shape, k);
         continue;
       }
     } else if (row.type == "table" && (row.name == "phone_lookup" || row.name == "name_lookup") && shape) {
       k.source = row.name == "phone_lookup" ? Source::kPhoneLookup : Source::kNameLookup;
+      (row.name == "phone_lookup" ? phoneLookup : nameLookup) = shape;
+      k.normalizedNumber = row.name == "phone_lookup" ? shape->column("normalized_number") : -1;
       k.dataId = shape->column("data_id");
       k.rawContactId = shape->column("raw_contact_id");
       if (k.dataId >= 0 && k.rawContactId >= 0) {
@@ -166,20 +170,44 @@ Schema ReadSchema(TreeWalker& walker) {
     }
     schema.otherRoots.push_back(row.root);
   }
-  // The indexes over data need its columns.
+  // The indexes over data and over the lookup tables need their columns.
   for (const MasterRow& row : rows) {
-    if (row.type != "index" || row.root == 0 || !data) continue;
-    const bool mimeData1 = row.name == "data_mimetype_data1_index", byRaw = row.name == "data_raw_contact_id";
-    if (!mimeData1 && !byRaw) continue;
-    const std::optional<TableShape> shape = ParseCreateIndex(row.name, row.sql, *data);
-    if (!shape) continue;
-    KnownShape k{mimeData1 ? Source::kMimeData1Index : Source::kRawContactIndex};
+    if (row.type != "index" || row.root == 0) continue;
+    const bool lookup = (row.table == "phone_lookup" && phoneLookup) || (row.table == "name_lookup" && nameLookup);
+    std::optional<TableShape> shape;
+    KnownShape k{Source::kData};
+    if (row.table == "raw_contacts" && rawContacts) {
+      // sort_key, then the raw contact's _id.
+      shape = ParseCreateIndex(row.name, row.sql, *rawContacts);
+      if (!shape || shape->columns.size() != 2 || shape->column("sort_key") != 0) continue;
+      k.source = Source::kSortKeyIndex;
+      k.sortKey = 0;
+      k.rawContactId = 1;
+    } else if (lookup) {
+      // An entry holding both data_id and raw_contact_id ties them as the
+      // table's row did.
+      const bool phone = row.table == "phone_lookup";
+      shape = ParseCreateIndex(row.name, row.sql, phone ? *phoneLookup : *nameLookup);
+      if (!shape) continue;
+      k.source = phone ? Source::kPhoneLookup : Source::kNameLookup;
+      k.normalizedNumber = phone ? shape->column("normalized_number") : -1;
+      k.dataId = shape->column("data_id");
+      k.rawContactId = shape->column("raw_contact_id");
+      if (k.dataId < 0 || k.rawContactId < 0) continue;
+    } else {
+      if (!data) continue;
+      const bool mimeData1 = row.name == "data_mimetype_data1_index", byRaw = row.name == "data_raw_contact_id";
+      if (!mimeData1 && !byRaw) continue;
+      shape = ParseCreateIndex(row.name, row.sql, *data);
+      if (!shape) continue;
+      k.source = mimeData1 ? Source::kMimeData1Index : Source::kRawContactIndex;
+      k.dataId = static_cast<int>(shape->columns.size()) - 1;
+      k.mimetype = mimeData1 ? shape->column("mimetype_id") : -1;
+      k.data1 = mimeData1 ? shape->column("data1") : -1;
+      k.rawContactId = byRaw ? shape->column("raw_contact_id") : -1;
+      if ((mimeData1 && (k.mimetype < 0 || k.data1 < 0)) || (byRaw && k.rawContactId < 0)) continue;
+    }
     k.root = row.root;
-    k.dataId = static_cast<int>(shape->columns.size()) - 1;
-    k.mimetype = mimeData1 ? shape->column("mimetype_id") : -1;
-    k.data1 = mimeData1 ? shape->column("data1") : -1;
-    k.rawContactId = byRaw ? shape->column("raw_contact_id") : -1;
-    if ((mimeData1 && (k.mimetype < 0 || k.data1 < 0)) || (byRaw && k.rawContactId < 0)) continue;
     const size_t before = schema.shapes.size();
     AddKnown(schema, *shape, k);
     if (schema.shapes.size() != before) {
@@ -275,6 +303,11 @@ bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& so
       return true;
     }
     case Source::kRawContacts: {
+      {
+        const auto key = Text(r, k.sortKey);
+        const auto name = Text(r, k.displayName);
+        if (key && name && !key->empty() && !name->empty()) pieces.sortKeyNames[*key].insert(*name);
+      }
       if (!rec.rowid || *rec.rowid <= 0) {
         // Without its _id the row still tells that some contact was named
         // by one of its own values (DisplayNameSources: e-mail 10, phone
@@ -300,6 +333,8 @@ bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& so
       const auto raw = Int(r, k.rawContactId);
       if (!dataId || !raw || *dataId <= 0 || *raw <= 0) return false;
       pieces.links.push_back({*dataId, *raw, source});
+      const auto number = Text(r, k.normalizedNumber);
+      if (number && !number->empty()) pieces.lookupNumbers.emplace(*dataId, *number);
       return true;
     }
     case Source::kContacts: {
@@ -312,6 +347,13 @@ bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& so
       const auto when = Int(r, k.timestamp);
       if (!rec.rowid || !when) return false;
       pieces.deletions.push_back({*rec.rowid, *when});
+      return true;
+    }
+    case Source::kSortKeyIndex: {
+      const auto key = Text(r, k.sortKey);
+      const auto raw = Int(r, k.rawContactId);
+      if (!key || !raw || *raw <= 0) return false;
+      pieces.sortKeys.push_back({*raw, *key, source});
       return true;
     }
     case Source::kMimeData1Index: {

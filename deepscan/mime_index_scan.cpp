@@ -1,0 +1,137 @@
+#include "deepscan/mime_index_scan.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "deepscan/btree_walk.h"
+#include "deepscan/free_space_scan.h"
+#include "deepscan/record_match.h"
+#include "deepscan/rebuild.h"
+#include "recovery/btree_page.h"
+
+namespace cdv::deep {
+namespace {
+
+constexpr uint32_t kMaxRowidWidth = 4;  // serial types 1-4
+constexpr int kFewestDigits = 5;  // shorter numbers are service codes, not contacts' numbers
+// Bytes looked through for the end of an entry whose header's size runs on.
+constexpr uint32_t kLongestNumber = 64;
+// SQLite stores an integer in the narrowest serial type that holds it (0 and
+// 1 as types 8 and 9): the smallest value each width 1-4 holds.
+constexpr int64_t kNarrowest[kMaxRowidWidth + 1] = {0, 2, 0x80, 0x8000, 0x800000};
+
+// Without its serial type a value's length is only known from where the
+// entry ends, so a phone number or an e-mail address must also read as one.
+bool LooksLike(Mime mime, std::string_view text) {
+  if (text.empty()) return false;
+  if (mime == Mime::kEmail) {
+    const size_t at = text.find('@');
+    return at != std::string_view::npos && at > 0 && at + 1 < text.size() &&
+           text.find_first_of(" \t,;<>()[]\\\"", 0) == std::string_view::npos;
+  }
+  if (mime != Mime::kPhone) return true;
+  const char first = text[0];
+  if (!(first == '+' || first == '(' || (first >= '0' && first <= '9'))) return false;
+  int digits = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c != ' ' && c != '+' && c != '-' && c != '(' && c != ')' && c != '.' && c != '/') {
+      return false;
+    }
+  }
+  return digits >= kFewestDigits;
+}
+
+class MimeIndexScanner {
+ public:
+  MimeIndexScanner(const uint8_t* page, uint32_t pageSize, const TableShape& shape,
+                   const std::map<int64_t, Mime>& mimetypes)
+      : page_(page), pageSize_(pageSize), shape_(shape), mimetypes_(mimetypes) {}
+
+  void region(uint32_t begin, uint32_t end, const MimeIndexSink& sink) {
+    for (uint32_t at = begin; at + kFreeblockHeaderSize < end; ++at) {
+      MimeIndexEntry e;
+      const uint32_t next = clobbered(at, end, e);
+      if (next != 0 && (next == end || startsEntry(next, end))) {
+        sink(e);
+        at = next - 1;
+        continue;
+      }
+      // The head of a block that took in the entries freed after it: the
+      // header's size runs past the entry, so each place where another
+      // entry starts is a possible end. Only numbers come this way, and the
+      // rebuild keeps only those phone_lookup confirms.
+      const uint32_t size = Get16(page_ + at + 2);
+      if (size > end - at) continue;
+      const uint32_t last = std::min(at + size, at + kLongestNumber);
+      for (uint32_t stop = at + kFreeblockHeaderSize + 3; stop < last; ++stop) {
+        if (!startsEntry(stop, end) || clobbered(at, end, e, stop) == 0 || e.mime != Mime::kPhone) continue;
+        sink(e);
+      }
+    }
+  }
+
+ private:
+  // A clobbered entry at `at` ending where the overwriting header's size
+  // says: the offset past it, or 0.
+  // `endsAt` nonzero: the entry ends there instead, inside the header's block.
+  uint32_t clobbered(uint32_t at, uint32_t end, MimeIndexEntry& e, uint32_t endsAt = 0) const {
+    // Freeblock header: the next block's offset (0, or further on the page),
+    // this block's size; then the data _id's serial type and mimetype_id.
+    if (at >= end || end - at < kFreeblockHeaderSize + 2) return 0;
+    const uint32_t next = Get16(page_ + at);
+    const uint32_t size = Get16(page_ + at + 2);
+    if ((next != 0 && (next <= at || next + kFreeblockHeaderSize > pageSize_)) || size <= kFreeblockHeaderSize + 2 ||
+        size > end - at)
+      return 0;
+    if (endsAt > at + size) return 0;
+    const uint32_t stop = endsAt ? endsAt : at + size;
+    const uint8_t idType = page_[at + 4];
+    if (idType < 1 || idType > kMaxRowidWidth) return 0;
+    const uint32_t idWidth = idType;  // serial types 1-4 are 1-4 bytes wide
+    // mimetype_id as a one-byte integer, or 1 as serial type 9 with no body
+    // byte (a text never begins with a control character).
+    uint32_t textAt = at + 6;
+    auto mime = mimetypes_.find(page_[at + 5]);
+    if (page_[at + 5] >= 0x20 || mime == mimetypes_.end()) {
+      mime = mimetypes_.find(1);
+      textAt = at + 5;
+    }
+    if (mime == mimetypes_.end() || mime->second == Mime::kOther) return 0;
+    if (stop < textAt + 1 + idWidth || (page_[stop - idWidth] & 0x80)) return 0;
+    const std::string_view text(reinterpret_cast<const char*>(page_ + textAt), stop - idWidth - textAt);
+    if (!LooksLike(mime->second, text) || !IsCleanText(std::string(text))) return 0;
+    int64_t id = 0;
+    for (uint32_t b = stop - idWidth; b < stop; ++b) id = (id << 8) | page_[b];
+    if (id < kNarrowest[idWidth]) return 0;
+    e = {id, mime->second, text};
+    return stop;
+  }
+
+  bool startsEntry(uint32_t at, uint32_t end) const {
+    MimeIndexEntry unused;
+    MatchedRecord record;
+    int64_t rowid;
+    return clobbered(at, end, unused) != 0 || MatchCell(page_, at, end, shape_, rowid, record);
+  }
+
+  const uint8_t* page_;
+  uint32_t pageSize_;
+  const TableShape& shape_;
+  const std::map<int64_t, Mime>& mimetypes_;
+};
+
+}  // namespace
+
+void ScanMimeIndexPage(const uint8_t* page, uint32_t pageSize, uint32_t pageNo, const TableShape& shape,
+                       const std::map<int64_t, Mime>& mimetypes, const MimeIndexSink& sink) {
+  // The b-tree helpers read the header at the page's start.
+  const uint32_t h = BtreeHeaderOffset(pageNo);
+  if (h != 0 || kLeafHeaderSize > pageSize || page[0] != kLeafIndexPage) return;
+  MimeIndexScanner scanner(page, pageSize, shape, mimetypes);
+  for (const PageRange& block : FreeblockRanges(page, pageSize)) scanner.region(block.begin, block.end, sink);
+}
+
+}  // namespace cdv::deep

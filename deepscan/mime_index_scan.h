@@ -1,0 +1,30 @@
+#pragma once
+// Freed entries of data_mimetype_data1_index (mimetype_id, data1, data _id)
+// whose first four bytes a freeblock header overwrote: the payload length,
+// the header length and the serial types of mimetype_id and data1. What is
+// left is the serial type of the data _id, then the body. The entry's end
+// is where the freeblock header written over it said its block ended, and it
+// must be followed by the end of the free region or by another entry.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string_view>
+
+#include "deepscan/pieces.h"
+#include "deepscan/table_shape.h"
+
+namespace cdv::deep {
+
+struct MimeIndexEntry {
+  int64_t dataId = 0;
+  Mime mime = Mime::kOther;
+  std::string_view data1;  // points into the page
+};
+
+using MimeIndexSink = std::function<void(const MimeIndexEntry&)>;
+
+// The free blocks of a leaf index page image of that index.
+void ScanMimeIndexPage(const uint8_t* page, uint32_t pageSize, uint32_t pageNo, const TableShape& shape,
+                       const std::map<int64_t, Mime>& mimetypes, const MimeIndexSink& sink);
+
+}  // namespace cdv::deep

@@ -1,0 +1,153 @@
+#include "deepscan/sort_key_scan.h"
+
+#include <vector>
+
+#include "deepscan/btree_walk.h"
+#include "deepscan/record_match.h"
+#include "recovery/btree_page.h"
+
+namespace cdv::deep {
+namespace {
+
+constexpr uint32_t kMaxRowidWidth = 3;  // serial types 1-3: _id up to 2^23
+
+class SortKeyScanner {
+ public:
+  SortKeyScanner(const uint8_t* page, const SortKeyScan& scan) : page_(page), scan_(scan) {}
+
+  // An intact entry at `at`; moves `at` past it.
+  bool cell(uint32_t& at, uint32_t limit, Region region) {
+    int64_t unused;
+    if (!MatchCell(page_, at, limit, *scan_.shape, unused, record_)) return false;
+    if (record_.values.size() != 2 || record_.values[0].kind != Value::kText || record_.values[1].kind != Value::kInt ||
+        record_.values[1].integer <= 0)
+      return false;
+    if (region != Region::kCell && !scan_.isKnownKey(record_.values[0].bytes)) return false;
+    scan_.sink({record_.values[1].integer, record_.values[0].bytes, region});
+    at = record_.end;
+    return true;
+  }
+
+  // Free bytes [begin, end): intact entries, and freed ones whose header is
+  // gone.
+  void region(uint32_t begin, uint32_t end, Region region) {
+    uint32_t at = begin;
+    while (at + kFreeblockHeaderSize < end) {
+      if (cell(at, end, region)) continue;
+      // A freeblock header of the freed entry itself: its size is the cell's.
+      const uint32_t size = Get16(page_ + at + 2);
+      if (size > kFreeblockHeaderSize && size <= end - at && clobbered(at + kFreeblockHeaderSize, at + size, region)) {
+        at += size;
+        continue;
+      }
+      // The last entry of a free region ends with it.
+      if (clobbered(at + kFreeblockHeaderSize, end, region)) break;
+      // The first entry of a block that took in the entries after it.
+      if (const uint32_t next = followed(at, end, region)) {
+        at = next;
+        continue;
+      }
+      ++at;
+    }
+  }
+
+ private:
+  // A header-less entry at `at` (its first four bytes overwritten) whose
+  // text is a known key of any length and that another entry or the
+  // region's end follows, for exactly one text length and _id width: the
+  // offset past it, or 0.
+  uint32_t followed(uint32_t at, uint32_t end, Region region) {
+    const uint32_t begin = at + kFreeblockHeaderSize;
+    if (begin + 2 > end || !scan_.keyStarts.count(Get16(page_ + begin))) return 0;
+    int found = 0;
+    SortKeyEntry entry;
+    uint32_t past = 0;
+    for (uint32_t length : scan_.keyLengths) {
+      for (uint32_t width = 1; width <= kMaxRowidWidth; ++width) {
+        const uint32_t textEnd = begin + length;
+        if (textEnd + width > end || (page_[textEnd] & 0x80)) continue;
+        const std::string_view text(reinterpret_cast<const char*>(page_ + begin), length);
+        if (!scan_.isKnownKey(text)) continue;
+        int64_t value = 0;
+        for (uint32_t b = textEnd; b < textEnd + width; ++b) value = (value << 8) | page_[b];
+        const uint32_t stop = textEnd + width;
+        if (value <= 0 || !(stop == end || startsEntry(stop, end))) continue;
+        ++found;
+        entry = {value, text, region};
+        past = stop;
+      }
+    }
+    if (found != 1) return 0;
+    scan_.sink(entry);
+    return past;
+  }
+
+  // An intact entry (its payload length ends it exactly), or a header-less
+  // one with a known key that its freeblock header's size ends, at `at`.
+  bool startsEntry(uint32_t at, uint32_t end) {
+    if (at + kFreeblockHeaderSize >= end) return false;
+    int64_t unused;
+    MatchedRecord record;
+    if (MatchCell(page_, at, end, *scan_.shape, unused, record) && record.values.size() == 2 &&
+        record.values[0].kind == Value::kText)
+      return true;
+    const uint32_t size = Get16(page_ + at + 2);
+    int64_t id;
+    std::string_view key;
+    return size > kFreeblockHeaderSize && size <= end - at && decode(at + kFreeblockHeaderSize, at + size, id, key);
+  }
+
+  bool clobbered(uint32_t begin, uint32_t end, Region region) {
+    int64_t id;
+    std::string_view key;
+    if (!decode(begin, end, id, key)) return false;
+    scan_.sink({id, key, region});
+    return true;
+  }
+
+  // Text then a big-endian _id filling [begin, end) exactly, for the one _id
+  // width that leaves a known sort key.
+  bool decode(uint32_t begin, uint32_t end, int64_t& id, std::string_view& key) const {
+    int found = 0;
+    for (uint32_t width = 1; width <= kMaxRowidWidth; ++width) {
+      if (end - begin <= width) break;
+      const uint32_t textEnd = end - width;
+      if (textEnd - begin > scan_.longestKey) continue;
+      if (page_[textEnd] & 0x80) continue;  // a negative _id
+      const std::string_view text(reinterpret_cast<const char*>(page_ + begin), textEnd - begin);
+      if (!scan_.isKnownKey(text)) continue;
+      int64_t value = 0;
+      for (uint32_t b = textEnd; b < end; ++b) value = (value << 8) | page_[b];
+      if (value <= 0) continue;
+      ++found;
+      id = value;
+      key = text;
+    }
+    return found == 1;
+  }
+
+  const uint8_t* page_;
+  const SortKeyScan& scan_;
+  MatchedRecord record_;
+};
+
+}  // namespace
+
+void ScanSortKeyPage(const uint8_t* page, uint32_t pageSize, uint32_t pageNo, bool withCells, const SortKeyScan& scan) {
+  const uint32_t h = BtreeHeaderOffset(pageNo);
+  if (!scan.shape || h + kLeafHeaderSize > pageSize || page[h] != kLeafIndexPage) return;
+  SortKeyScanner scanner(page, scan);
+  if (withCells) {
+    std::vector<uint32_t> offsets;
+    CellOffsets(page, pageSize, h, offsets);
+    for (uint32_t at : offsets) scanner.cell(at, pageSize, Region::kCell);
+  }
+  // The b-tree helpers read the header at the page's start.
+  if (h != 0) return;
+  for (const PageRange& block : FreeblockRanges(page, pageSize))
+    scanner.region(block.begin, block.end, Region::kFreeblock);
+  const PageRange gap = LeafGap(page, pageSize);
+  scanner.region(gap.begin, gap.end, Region::kGap);
+}
+
+}  // namespace cdv::deep

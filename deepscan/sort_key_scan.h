@@ -1,0 +1,40 @@
+#pragma once
+// Entries of the index on raw_contacts(sort_key): a sort key and the raw
+// contact's _id. An entry is two columns, too short to tell from noise on its
+// own, so in free space one is taken only when its text is a sort key that a
+// raw_contacts record shows. A freed entry's first four bytes (payload
+// length, header length, the two serial types) hold a freeblock header, so
+// the text's length comes from that header's size or from the end of the
+// free region; the _id's width is the one that leaves a known sort key.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "deepscan/free_space_scan.h"
+#include "deepscan/table_shape.h"
+
+namespace cdv::deep {
+
+struct SortKeyEntry {
+  int64_t rawContactId = 0;
+  std::string_view sortKey;  // points into the page
+  Region region = Region::kCell;
+};
+
+struct SortKeyScan {
+  const TableShape* shape = nullptr;  // the index: sort_key, rowid
+  std::function<bool(std::string_view)> isKnownKey;
+  size_t longestKey = 0;
+  // The known keys' distinct lengths, and their first two bytes (big-endian),
+  // to find an entry whose end nothing marks.
+  std::vector<uint32_t> keyLengths;
+  std::unordered_set<uint16_t> keyStarts;
+  std::function<void(const SortKeyEntry&)> sink;
+};
+
+// A leaf index page image of that index; `withCells`: its cells as well.
+void ScanSortKeyPage(const uint8_t* page, uint32_t pageSize, uint32_t pageNo, bool withCells, const SortKeyScan& scan);
+
+}  // namespace cdv::deep

@@ -1,0 +1,161 @@
+// Deleted contacts whose data rows are gone and whose values survive only as
+// index entries: entries a freeblock header overwrote up to the text's
+// length, the lookup tables' own indexes, an interior index page, and the
+// sort_key index naming a contact through a raw_contacts record.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "deepscan/deep_scan.h"
+#include "tests/recovery/db_fixture.h"
+
+namespace {
+
+using namespace cdvtest;
+using cdv::deep::RebuiltContact;
+
+constexpr uint32_t kPageSize = 4096;
+constexpr int kPhone = 5;
+constexpr uint8_t kLeafIndex = 10, kInteriorIndex = 2;
+
+const char kSchema[] =
+    "PRAGMA page_size=4096; PRAGMA auto_vacuum=NONE;"
+    "CREATE TABLE mimetypes (_id INTEGER PRIMARY KEY AUTOINCREMENT, mimetype TEXT NOT NULL);"
+    "INSERT INTO mimetypes VALUES (5,'vnd.android.cursor.item/phone_v2'),(7,'vnd.android.cursor.item/name');"
+    "CREATE TABLE data (_id INTEGER PRIMARY KEY AUTOINCREMENT, mimetype_id INTEGER NOT NULL,"
+    " raw_contact_id INTEGER NOT NULL, data1 TEXT, data2 TEXT, data3 TEXT, data4 TEXT);"
+    "CREATE TABLE raw_contacts (_id INTEGER PRIMARY KEY AUTOINCREMENT, contact_id INTEGER, display_name TEXT,"
+    " display_name_source INTEGER NOT NULL DEFAULT 0, sort_key TEXT);"
+    "CREATE TABLE phone_lookup (data_id INTEGER NOT NULL, raw_contact_id INTEGER NOT NULL,"
+    " normalized_number TEXT NOT NULL, min_match TEXT NOT NULL);"
+    "CREATE INDEX data_mimetype_data1_index ON data (mimetype_id,data1);"
+    "CREATE INDEX phone_lookup_index ON phone_lookup (normalized_number,raw_contact_id,data_id);"
+    "CREATE INDEX raw_contact_sort_key1_index ON raw_contacts (sort_key);"
+    "INSERT INTO raw_contacts VALUES (10, 10, 'Live Person', 40, 'Live Person');"
+    "INSERT INTO data VALUES (4000, 5, 10, '555-0000', '2', NULL, NULL);";
+
+uint32_t IndexRoot(const std::string& path, const std::string& index) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* stmt = nullptr;
+  uint32_t root = 0;
+  if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type='index' AND name=?", -1, &stmt,
+                         nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(stmt, 1, index.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) == SQLITE_ROW) root = static_cast<uint32_t>(sqlite3_column_int64(stmt, 0));
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return root;
+}
+
+// An index cell: payload length, then the record.
+Bytes IndexCell(const std::vector<Column>& columns) {
+  const Bytes record = Record(columns);
+  return Concat({Varint(record.size()), record});
+}
+
+// Freed cells, one freeblock each, chained in ascending offsets as SQLite
+// keeps them (the builder places each below the one before).
+void FreeInOrder(LeafPage& page, const std::vector<Bytes>& cells) {
+  std::vector<uint16_t> offsets;
+  for (const Bytes& cell : cells) offsets.push_back(page.freed(cell));
+  std::sort(offsets.begin(), offsets.end());
+  page.setFirstFreeblock(offsets.front());
+  for (size_t i = 0; i < offsets.size(); ++i)
+    page.patch(offsets[i], BigEndian(i + 1 < offsets.size() ? offsets[i + 1] : 0, 2));
+}
+
+// A cell freed on its own and then taken into the block before it: its own
+// freeblock header (no next block, its size) stays over its first bytes.
+Bytes Stale(Bytes cell) {
+  const Bytes header = Concat({BigEndian(0, 2), BigEndian(cell.size(), 2)});
+  std::copy(header.begin(), header.end(), cell.begin());
+  return cell;
+}
+
+Bytes IndexPage(LeafPage& page, uint8_t kind) {
+  Bytes image = page.build();
+  image[0] = kind;
+  return image;
+}
+
+const RebuiltContact* Find(const std::vector<RebuiltContact>& contacts, int64_t id) {
+  for (const RebuiltContact& c : contacts)
+    if (c.rawContactId == id) return &c;
+  return nullptr;
+}
+
+bool HasSource(const RebuiltContact& c, const std::string& source) {
+  return std::find(c.sources.begin(), c.sources.end(), source) != c.sources.end();
+}
+
+TEST(IndexEntries, ContactRebuiltFromEntriesWhoseHeaderWasOverwritten) {
+  TempDir dir;
+  const std::string db = dir.file("contacts2.db");
+  ExecSql(db, kSchema);
+
+  // data_mimetype_data1_index: freed entries, the freeblock header over the
+  // payload length, header length and the types of mimetype_id and data1.
+  LeafPage values(kPageSize);
+  // The second is Ada's too, but phone_lookup does not confirm its number:
+  // a block shortened by a later cell would look the same. The first took
+  // it in, so its header's size runs past the first entry's end.
+  FreeInOrder(values, {Concat({IndexCell({Int(kPhone), Text("+1 425 555 0100"), Int(7001)}),
+                               Stale(IndexCell({Int(kPhone), Text("+1 425 555 0199"), Int(7002)}))}),
+                       IndexCell({Int(kPhone), Text("+44 20 7946 0018"), Int(7101)}),
+                       IndexCell({Int(kPhone), Text("+1 206 555 0102"), Int(7301)})});
+  WritePage(db, kPageSize, IndexRoot(db, "data_mimetype_data1_index"), IndexPage(values, kLeafIndex));
+
+  // phone_lookup_index: whole entries (normalized number, raw_contact_id,
+  // data _id, rowid), on a page that became an interior page.
+  LeafPage lookups(kPageSize);
+  lookups.gap(40, Concat({IndexCell({Text("+14255550100"), Int(700), Int(7001), Int(1)}),
+                          IndexCell({Text("+14255550123"), Int(700), Int(7002), Int(2)}),
+                          IndexCell({Text("+442079460018"), Int(701), Int(7101), Int(3)}),
+                          IndexCell({Text("+12065550102"), Int(703), Int(7301), Int(4)})}));
+  WritePage(db, kPageSize, IndexRoot(db, "phone_lookup_index"), IndexPage(lookups, kInteriorIndex));
+
+  // raw_contact_sort_key1_index: freed entries (sort key, _id), their whole
+  // header overwritten. Ada's block took in the entry freed after it, whose
+  // own header stays behind, so only the known keys tell where Ada's ends.
+  // Nothing else shows the key "Someone Else".
+  LeafPage keys(kPageSize);
+  FreeInOrder(keys, {Concat({IndexCell({Text("Ada Lovelace"), Int(700)}),
+                             Stale(IndexCell({Text("Bea Known"), Int(702)}))}),
+                     IndexCell({Text("Someone Else"), Int(701)}),
+                     // A contact named by its number has that number as its key.
+                     IndexCell({Text("+1 206 555 0102"), Int(703)})});
+  WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key1_index"), IndexPage(keys, kLeafIndex));
+
+  // raw_contacts: Ada's row, its _id lost under the freeblock header.
+  LeafPage raw(kPageSize);
+  raw.cell(Cell(10, {Null(), Int(10), Text("Live Person"), Int(40), Text("Live Person")}));
+  FreeInOrder(raw, {Cell(700, {Null(), Int(700), Text("Ada Lovelace"), Int(40), Text("Ada Lovelace")}),
+                    Cell(702, {Null(), Int(702), Text("Bea Known"), Int(40), Text("Bea Known")})});
+  WritePage(db, kPageSize, RootPageOf(db, "raw_contacts"), raw.build());
+
+  const cdv::deep::DeepScanResult result = cdv::deep::RunDeepScan(db);
+  ASSERT_EQ(result.status, cdv::deep::DeepScanStatus::kOk);
+  const RebuiltContact* ada = Find(result.contacts, 700);
+  ASSERT_NE(ada, nullptr);
+  EXPECT_EQ(ada->name, "Ada Lovelace");
+  ASSERT_EQ(ada->phones.size(), 1u) << "the unconfirmed number is left out";
+  EXPECT_EQ(ada->phones[0].number, "+1 425 555 0100");
+  EXPECT_TRUE(HasSource(*ada, "data_mimetype_data1_index:freeblock"));
+  EXPECT_TRUE(HasSource(*ada, "phone_lookup_index:page"));
+  EXPECT_TRUE(HasSource(*ada, "raw_contact_sort_key1_index:freeblock"));
+
+  const RebuiltContact* other = Find(result.contacts, 701);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(other->phones.size(), 1u);
+  EXPECT_EQ(other->phones[0].number, "+44 20 7946 0018");
+  EXPECT_EQ(other->name, "") << "a sort key no raw_contacts record shows names nobody";
+  const RebuiltContact* byNumber = Find(result.contacts, 703);
+  ASSERT_NE(byNumber, nullptr);
+  EXPECT_EQ(byNumber->name, "+1 206 555 0102");
+  EXPECT_EQ(result.contacts.size(), 3u);
+}
+
+}  // namespace
