@@ -19,6 +19,29 @@ std::optional<std::string> Fitting(std::string line) {
   return line;
 }
 
+// The suffix a step's file has beside the database: "" for the database
+// itself, nullptr for the messages database.
+const char* StepSuffix(RelayStep step) {
+  switch (step) {
+    case RelayStep::ChmodContacts:
+    case RelayStep::PullContacts:
+      return "";
+    case RelayStep::ChmodWal:
+    case RelayStep::PullWal:
+      return "-wal";
+    case RelayStep::ChmodJournal:
+    case RelayStep::PullJournal:
+      return "-journal";
+    case RelayStep::ChmodMessages:
+      break;
+  }
+  return nullptr;
+}
+
+bool IsPull(RelayStep step) {
+  return step == RelayStep::PullContacts || step == RelayStep::PullWal || step == RelayStep::PullJournal;
+}
+
 }  // namespace
 
 WorkingPaths WorkingPathsFor(std::string_view programFolder) {
@@ -29,20 +52,20 @@ WorkingPaths WorkingPathsFor(std::string_view programFolder) {
   return paths;
 }
 
+std::string RelayPullTarget(RelayStep step, std::string_view contactsCopy) {
+  if (!IsPull(step)) return std::string();
+  return std::string(contactsCopy) + StepSuffix(step);
+}
+
 std::optional<std::string> RelayCommandLine(RelayStep step, std::string_view programFolder,
                                             std::string_view contactsCopy) {
   std::string relay = "\"";
   relay.append(programFolder);
   relay += "\\droidgate.exe\"";
-  switch (step) {
-    case RelayStep::ChmodContacts:
-      return Fitting(relay + " shell su root chmod 777 " + kPhoneContactsDb);
-    case RelayStep::ChmodMessages:
-      return Fitting(relay + " shell su root chmod 777 " + kPhoneMessagesDb);
-    case RelayStep::PullContacts:
-      return Fitting(relay + " pull " + kPhoneContactsDb + " " + std::string(contactsCopy));
-  }
-  return std::nullopt;
+  const char* suffix = StepSuffix(step);
+  const std::string phoneFile = suffix != nullptr ? std::string(kPhoneContactsDb) + suffix : kPhoneMessagesDb;
+  if (IsPull(step)) return Fitting(relay + " pull " + phoneFile + " " + RelayPullTarget(step, contactsCopy));
+  return Fitting(relay + " shell su root chmod 777 " + phoneFile);
 }
 
 }  // namespace cdv

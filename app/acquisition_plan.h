@@ -25,8 +25,22 @@ struct WorkingPaths {
 // (normally "C:\"), whatever the path looks like.
 WorkingPaths WorkingPathsFor(std::string_view programFolder);
 
-enum class RelayStep { ChmodContacts, ChmodMessages, PullContacts };
-constexpr RelayStep kRelaySteps[] = {RelayStep::ChmodContacts, RelayStep::ChmodMessages, RelayStep::PullContacts};
+// The files SQLite keeps beside a database: its write-ahead log and its
+// rollback journal hold changes the main file does not have yet. The shared
+// memory index is never pulled, but a reader may leave one beside the copy.
+constexpr const char* kPulledCompanions[] = {"-wal", "-journal"};
+constexpr const char* kCopyCompanions[] = {"-wal", "-journal", "-shm"};
+
+// After the database, each companion the phone has is made readable and
+// pulled the same way; a missing one fails both commands, which is normal.
+enum class RelayStep { ChmodContacts, ChmodMessages, PullContacts, ChmodWal, PullWal, ChmodJournal, PullJournal };
+constexpr RelayStep kRelaySteps[] = {RelayStep::ChmodContacts, RelayStep::ChmodMessages, RelayStep::PullContacts,
+                                     RelayStep::ChmodWal,      RelayStep::PullWal,       RelayStep::ChmodJournal,
+                                     RelayStep::PullJournal};
+
+// The local file a pull step writes (beside `contactsCopy`); empty for a
+// step that pulls nothing.
+std::string RelayPullTarget(RelayStep step, std::string_view contactsCopy);
 
 // The relay's command line for one step. The relay's own path is quoted, so
 // that a folder with blanks names exactly our relay and no shorter program

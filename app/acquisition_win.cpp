@@ -18,8 +18,7 @@ void RunAcquisition(const AcquisitionJob& job) {
     if (job.cancel != nullptr && ::WaitForSingleObject(job.cancel, 0) == WAIT_OBJECT_0) return;
     const std::optional<std::string> line = RelayCommandLine(step, job.programFolder, job.contactsCopy);
     if (!line) continue;
-    const bool pull = step == RelayStep::PullContacts;
-    RunHidden(*line, job.timing.commandTimeoutMs, job.cancel, pull ? job.contactsCopy : std::string());
+    RunHidden(*line, job.timing.commandTimeoutMs, job.cancel, RelayPullTarget(step, job.contactsCopy));
   }
 }
 

@@ -25,6 +25,47 @@ void DeleteFileAnsi(const std::string& path) {
     ::DeleteFileW(reinterpret_cast<const wchar_t*>(wide.c_str()));
 }
 
+void DeleteWithCompanions(const std::string& database) {
+    DeleteFileAnsi(database);
+    for (const char* suffix : cdv::kCopyCompanions) DeleteFileAnsi(database + suffix);
+}
+
+bool FileExistsAnsi(const std::string& path) {
+    const std::u16string wide = Wide(path);
+    return ::GetFileAttributesW(reinterpret_cast<const wchar_t*>(wide.c_str())) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool CopyFileAnsi(const std::string& from, const std::string& to) {
+    const std::u16string source = Wide(from);
+    const std::u16string target = Wide(to);
+    return ::CopyFileW(reinterpret_cast<const wchar_t*>(source.c_str()),
+                       reinterpret_cast<const wchar_t*>(target.c_str()), FALSE) != FALSE;
+}
+
+bool HasPulledCompanions(const std::string& contactsCopy) {
+    for (const char* suffix : cdv::kPulledCompanions) {
+        if (FileExistsAnsi(contactsCopy + suffix)) return true;
+    }
+    return false;
+}
+
+// The engine opens its database read-write, and SQLite applies and removes a
+// log or journal it finds beside it. When the copy has companions the engine
+// gets a scratch copy of all of them instead, so the pulled files keep their
+// bytes. Empty when the copy has none, or the scratch copy failed.
+std::string ScratchForEngine(const std::string& contactsCopy) {
+    if (!HasPulledCompanions(contactsCopy)) return std::string();
+    const std::string scratch = contactsCopy.substr(0, contactsCopy.find_last_of('\\') + 1) + "engine-contacts2.db";
+    DeleteWithCompanions(scratch);
+    bool copied = CopyFileAnsi(contactsCopy, scratch);
+    for (const char* suffix : cdv::kPulledCompanions) {
+        if (copied && FileExistsAnsi(contactsCopy + suffix)) copied = CopyFileAnsi(contactsCopy + suffix, scratch + suffix);
+    }
+    if (copied) return scratch;
+    DeleteWithCompanions(scratch);
+    return std::string();
+}
+
 }  // namespace
 
 std::string CMainDlg::RelayFolder() const {
@@ -54,7 +95,8 @@ void CMainDlg::PrepareWorkingFolder() {
 }
 
 void CMainDlg::DeleteCopies() {
-    DeleteFileAnsi(m_contactsCopyPath);
+    // A companion left from an earlier run must never pair with a new copy.
+    DeleteWithCompanions(m_contactsCopyPath);
     DeleteFileAnsi(m_messagesCopyPath);
 }
 
@@ -124,14 +166,25 @@ std::string CMainDlg::CarveCopies() noexcept {
     // The engine runs on this thread, where the message dispatch would
     // swallow an exception halfway through the handler: no load, no page, no
     // way on. A failed parse gives no carved text, as one that found nothing.
+    const std::string scratch = ScratchForEngine(m_contactsCopyPath);
+    // With companions and no scratch copy the engine does not run: the pulled
+    // files are evidence and are never opened for writing.
+    if (scratch.empty() && HasPulledCompanions(m_contactsCopyPath)) return std::string();
+    const std::string& database = scratch.empty() ? m_contactsCopyPath : scratch;
+    std::string carved;
     try {
-        if (m_settings.runEngine) return m_settings.runEngine(m_contactsCopyPath, m_messagesCopyPath);
-        SqliteParse engine(m_contactsCopyPath, m_messagesCopyPath);
-        engine.startParse(ePaserContacts);
-        return engine.get_contacts_mem();
+        if (m_settings.runEngine) {
+            carved = m_settings.runEngine(database, m_messagesCopyPath);
+        } else {
+            SqliteParse engine(database, m_messagesCopyPath);
+            engine.startParse(ePaserContacts);
+            carved = engine.get_contacts_mem();
+        }
     } catch (...) {
-        return std::string();
+        carved.clear();
     }
+    if (!scratch.empty()) DeleteWithCompanions(scratch);
+    return carved;
 }
 
 bool CMainDlg::StartLoad() noexcept try {

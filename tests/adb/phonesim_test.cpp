@@ -92,6 +92,22 @@ TEST(PhoneFs, ContactsDatabaseOpensForTheShellOnlyAfterRootsChmod) {
   EXPECT_EQ(stat.mode, adb::kModeRegular | 0777u);
 }
 
+TEST(PhoneFs, ALogBesideTheDatabaseNeedsItsOwnChmod) {
+  PhoneFolder folder;
+  const std::string wal = std::string(kDb) + "-wal";
+  std::ofstream(folder.root / "data/data/com.android.providers.contacts/databases/contacts2.db-wal",
+                std::ios::binary)
+      << "log frames";
+  PhoneFs phone(folder.root);
+  std::unique_ptr<std::ifstream> file;
+
+  ASSERT_EQ(phone.Chmod(kDb, kRootUid, 0777), 0u);
+  EXPECT_EQ(phone.OpenForRead(wal, kShellUid, &file), adb::kLinuxEACCES);
+  ASSERT_EQ(phone.Chmod(wal, kRootUid, 0777), 0u);
+  ASSERT_EQ(phone.OpenForRead(wal, kShellUid, &file), 0u);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*file), {}), "log frames");
+}
+
 TEST(PhoneFs, NothingOutsideTheFolderIsReachable) {
   PhoneFolder folder;
   PhoneFs phone(folder.root);

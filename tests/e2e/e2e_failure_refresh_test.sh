@@ -14,7 +14,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tools/phonesim/phone_session.sh"
 . "$here/e2e_lib.sh"
 
-# An acquisition is a 5 s pause and three relay commands of at most 3 s each.
+# An acquisition is a 5 s pause and seven relay commands (three for the
+# database, two for each of its companions) that fail at once without a phone
+# or root.
 limit_ms=${E2E_FAILURE_LIMIT_MS:-20000}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cardivane-e2e.XXXXXX")

@@ -28,7 +28,7 @@ namespace {
 using namespace mwtest;
 
 constexpr DWORD kCommandTimeoutMs = 1500;
-constexpr int kRelayCommands = 3;
+constexpr int kRelayCommands = 7;
 constexpr int kMsgBoxOkButton = 1011;
 
 // What Recover answers: it writes when anything is ticked, else it asks for a tick.

@@ -41,6 +41,16 @@ TEST(AcquisitionPlan, CommandLinesQuoteTheRelayAndKeepTheRest) {
   EXPECT_EQ(RelayCommandLine(RelayStep::PullContacts, folder, copy),
             "\"C:\\Program Files\\Marlowen Cardivane\\droidgate.exe\" pull "
             "/data/data/com.android.providers.contacts/databases/contacts2.db C:\\marlowen\\contacts2.db");
+  // Each companion is made readable and pulled beside the copy.
+  EXPECT_EQ(RelayCommandLine(RelayStep::ChmodWal, folder, copy),
+            "\"C:\\Program Files\\Marlowen Cardivane\\droidgate.exe\" shell su root chmod 777 "
+            "/data/data/com.android.providers.contacts/databases/contacts2.db-wal");
+  EXPECT_EQ(RelayCommandLine(RelayStep::PullJournal, folder, copy),
+            "\"C:\\Program Files\\Marlowen Cardivane\\droidgate.exe\" pull "
+            "/data/data/com.android.providers.contacts/databases/contacts2.db-journal "
+            "C:\\marlowen\\contacts2.db-journal");
+  EXPECT_EQ(cdv::RelayPullTarget(RelayStep::PullWal, copy), "C:\\marlowen\\contacts2.db-wal");
+  EXPECT_EQ(cdv::RelayPullTarget(RelayStep::ChmodWal, copy), "");
 }
 
 TEST(AcquisitionPlan, ALineThatWouldNotFitItsBufferIsNotBuilt) {
@@ -57,6 +67,9 @@ TEST(AcquisitionPlan, ALineThatWouldNotFitItsBufferIsNotBuilt) {
   // The shorter permission changes still fit that folder.
   EXPECT_TRUE(RelayCommandLine(RelayStep::ChmodContacts, tooLong, copy).has_value());
   EXPECT_TRUE(RelayCommandLine(RelayStep::ChmodMessages, tooLong, copy).has_value());
+  // The companions' lines are longer still: not built either.
+  EXPECT_FALSE(RelayCommandLine(RelayStep::PullWal, fits, copy).has_value());
+  EXPECT_FALSE(RelayCommandLine(RelayStep::PullJournal, fits, copy).has_value());
 }
 
 }  // namespace

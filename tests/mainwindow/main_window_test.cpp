@@ -163,12 +163,17 @@ TEST_F(MainWindowTest, TheWholeRoadFromAcquiringToResults) {
 
   // The relay ran by its quoted path; the program one blank earlier never did.
   const auto relay = program.RelayCommandLines();
-  ASSERT_EQ(relay.size(), 3u);
+  ASSERT_EQ(relay.size(), 7u);
   const std::wstring quoted = L"\"" + program.Folder() + L"\\droidgate.exe\" ";
   EXPECT_EQ(relay[0], quoted + L"shell su root chmod 777 /data/data/com.android.providers.contacts/databases/contacts2.db");
   EXPECT_EQ(relay[1], quoted + L"shell su root chmod 777 /data/data/com.android.providers.telephony/databases/mmssms.db");
   EXPECT_EQ(relay[2], quoted + L"pull /data/data/com.android.providers.contacts/databases/contacts2.db " +
                           WorkingCopyFor(program.Folder()));
+  EXPECT_EQ(relay[3], quoted + L"shell su root chmod 777 /data/data/com.android.providers.contacts/databases/contacts2.db-wal");
+  EXPECT_EQ(relay[4], quoted + L"pull /data/data/com.android.providers.contacts/databases/contacts2.db-wal " +
+                          WorkingCopyFor(program.Folder()) + L"-wal");
+  EXPECT_EQ(relay[6], quoted + L"pull /data/data/com.android.providers.contacts/databases/contacts2.db-journal " +
+                          WorkingCopyFor(program.Folder()) + L"-journal");
   for (const std::wstring& line : program.LogLines()) {
     EXPECT_NE(line.compare(0, program.Bait().size(), program.Bait()), 0) << "started: " << std::string(line.begin(), line.end());
   }
@@ -286,7 +291,7 @@ TEST_F(MainWindowTest, PauseContinueStopBackAndANewLoad) {
   EXPECT_TRUE(unchangedAfterNo);
   EXPECT_EQ(fullLabel, ContactsLabel(expected.Total()));
   EXPECT_EQ(pausedThenStoppedLabel, ContactsLabel(3));
-  EXPECT_EQ(program.RelayCommandLines().size(), 9u);
+  EXPECT_EQ(program.RelayCommandLines().size(), 21u);
 }
 
 // A handle of the running worker of its own, to see when that thread ends.
@@ -415,7 +420,7 @@ TEST_F(MainWindowTest, FailurePageAndRefresh) {
   EXPECT_EQ(linkGrey, 0) << "no grey box behind the link";
   EXPECT_TRUE(linkFaceIsTheHints);
   EXPECT_TRUE(refreshShowsLoading);
-  EXPECT_EQ(program.RelayCommandLines().size(), 6u) << "Refresh repeats the whole acquisition";
+  EXPECT_EQ(program.RelayCommandLines().size(), 14u) << "Refresh repeats the whole acquisition";
 }
 
 TEST_F(MainWindowTest, TicksAcrossTreeHeaderRowsAndRecords) {
@@ -620,7 +625,8 @@ TEST_F(MainWindowTest, ACommandLineThatWouldNotFitIsNotRun) {
   ProgramFolder program;
   program.SetPullSource(TestDatabase(L"small"));
   // A program folder whose pull line needs 260 characters: the two permission
-  // changes still fit, the pull does not.
+  // changes still fit, the pull does not; of the companions' lines only the
+  // shorter permission change of the -wal fits.
   std::wstring folder = program.Folder() + L"\\";
   const size_t pullFixed = 16 + 6 + 64 + 1 + WorkingCopyFor(program.Folder()).size();
   folder += std::wstring(260 - pullFixed - folder.size(), L'x');
@@ -638,9 +644,11 @@ TEST_F(MainWindowTest, ACommandLineThatWouldNotFitIsNotRun) {
   EXPECT_EQ(run.failedStep, "");
   std::vector<std::wstring> started;
   for (const std::wstring& line : program.LogLines()) started.push_back(line.substr(line.find(L'|') + 1));
-  ASSERT_EQ(started.size(), 2u);
+  ASSERT_EQ(started.size(), 3u);
   EXPECT_NE(started[0].find(L"chmod 777 /data/data/com.android.providers.contacts"), std::wstring::npos);
   EXPECT_NE(started[1].find(L"chmod 777 /data/data/com.android.providers.telephony"), std::wstring::npos);
+  EXPECT_NE(started[2].find(L"chmod 777 /data/data/com.android.providers.contacts/databases/contacts2.db-wal"),
+            std::wstring::npos);
   DeleteFileW((folder + L"\\droidgate.exe").c_str());
   RemoveDirectoryW(folder.c_str());
 }

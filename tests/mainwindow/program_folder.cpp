@@ -78,6 +78,7 @@ ProgramFolder::ProgramFolder() : m_scratch(L"mainwin") {
   SetHang(L"");
   SetCrash(L"");
   SetPullWrites(L"");
+  SetCompanionPull(L"");
 }
 
 ProgramFolder::~ProgramFolder() {
@@ -86,7 +87,10 @@ ProgramFolder::~ProgramFolder() {
   SetEnvironmentVariableW(L"CDV_STANDIN_HANG", nullptr);
   SetEnvironmentVariableW(L"CDV_STANDIN_CRASH", nullptr);
   SetEnvironmentVariableW(L"CDV_STANDIN_PULL", nullptr);
-  DeleteFileW(WorkingCopyFor(m_folder).c_str());
+  SetEnvironmentVariableW(L"CDV_STANDIN_COMPANION", nullptr);
+  const std::wstring copy = WorkingCopyFor(m_folder);
+  DeleteFileW(copy.c_str());
+  for (const wchar_t* suffix : {L"-wal", L"-journal", L"-shm"}) DeleteFileW((copy + suffix).c_str());
 }
 
 void ProgramFolder::SetPullSource(const std::wstring& database) {
@@ -96,6 +100,7 @@ void ProgramFolder::SetPullSource(const std::wstring& database) {
 void ProgramFolder::SetHang(const wchar_t* mode) { SetOrClear(L"CDV_STANDIN_HANG", mode); }
 void ProgramFolder::SetCrash(const wchar_t* mode) { SetOrClear(L"CDV_STANDIN_CRASH", mode); }
 void ProgramFolder::SetPullWrites(const wchar_t* mode) { SetOrClear(L"CDV_STANDIN_PULL", mode); }
+void ProgramFolder::SetCompanionPull(const wchar_t* mode) { SetOrClear(L"CDV_STANDIN_COMPANION", mode); }
 
 std::vector<std::wstring> ProgramFolder::LogLines() const {
   std::stringstream text(ReadFileBytes(m_log));

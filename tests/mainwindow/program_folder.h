@@ -34,6 +34,9 @@ class ProgramFolder {
   // What a pull writes: "" (a whole copy), "half", "garbage", "empty",
   // "slow" or "messages" (see stand_in_tool.cpp).
   void SetPullWrites(const wchar_t* mode);
+  // How a companion's pull goes: "" (copied when the source has one),
+  // "fail" or "damaged" (see stand_in_tool.cpp).
+  void SetCompanionPull(const wchar_t* mode);
 
  private:
   uitest::ScratchFolder m_scratch;

@@ -82,7 +82,7 @@ TEST(RunHidden, ACancelEndsTheWaitAtOnce) {
   CloseHandle(cancel);
 }
 
-TEST(Acquisition, EveryCommandTimingOutTakesAboutFourteenSeconds) {
+TEST(Acquisition, EveryCommandTimingOutTakesAboutTwentySixSeconds) {
   ProgramFolder program;
   program.SetHang(L"all");
   cdv::AcquisitionJob job;
@@ -91,10 +91,11 @@ TEST(Acquisition, EveryCommandTimingOutTakesAboutFourteenSeconds) {
   const DWORD start = GetTickCount();
   cdv::RunAcquisition(job);
   const DWORD took = GetTickCount() - start;
-  EXPECT_GE(took, 13900u);
-  // 14 s and three process starts: a command held much past its 3 s shows.
-  EXPECT_LT(took, 30000u);
-  EXPECT_EQ(program.RelayCommandLines().size(), 3u);
+  // The 5 s pause and seven commands of 3 s each (three for the database,
+  // two for each companion); a command held much past its 3 s shows.
+  EXPECT_GE(took, 25900u);
+  EXPECT_LT(took, 45000u);
+  EXPECT_EQ(program.RelayCommandLines().size(), 7u);
 }
 
 TEST(Acquisition, ACancelDuringTheFirstPauseRunsNothing) {

@@ -8,6 +8,11 @@
 //                      "slow" (the whole copy in ten pieces 400 ms apart),
 //                      "messages" (the copy lands beside LOCAL as mmssms.db,
 //                      and LOCAL gets nothing);
+//   pull REMOTE-wal LOCAL (or -journal) copies the source's companion of the
+//                      same suffix, and fails, writing nothing, when the
+//                      source has none; CDV_STANDIN_COMPANION changes that:
+//                      "fail" (never copies one), "damaged" (the copy's log
+//                      header and first frame are overwritten);
 //   CDV_STANDIN_CRASH=all   dies of an access violation (any command);
 //   CDV_STANDIN_CRASH=pull  dies so after a pull has written its copy;
 //   CDV_STANDIN_HANG=all   never ends (any command);
@@ -83,6 +88,32 @@ void WritePull(const std::wstring& source, const std::wstring& target, const std
   CloseHandle(out);
 }
 
+bool EndsWith(const std::wstring& text, const std::wstring& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A companion's pull: the source's file of the same suffix, or a failure.
+int PullCompanion(const std::wstring& remote, const std::wstring& target) {
+  const std::wstring suffix = EndsWith(remote, L"-wal") ? L"-wal" : L"-journal";
+  const std::wstring source = Env(L"CDV_STANDIN_SOURCE");
+  const std::wstring mode = Env(L"CDV_STANDIN_COMPANION");
+  if (source.empty() || mode == L"fail") return 1;
+  if (!CopyFileW((source + suffix).c_str(), target.c_str(), FALSE)) return 1;
+  if (mode == L"damaged") {
+    // The log's magic number (offset 0) and a byte of its first frame's page
+    // image (32-byte header, 24-byte frame header).
+    HANDLE out = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return 1;
+    const char noise[4] = {'\x5A', '\x5A', '\x5A', '\x5A'};
+    DWORD written = 0;
+    WriteFile(out, noise, 4, &written, nullptr);
+    SetFilePointer(out, 32 + 24 + 100, nullptr, FILE_BEGIN);
+    WriteFile(out, noise, 4, &written, nullptr);
+    CloseHandle(out);
+  }
+  return 0;
+}
+
 [[noreturn]] void Crash() {
   // Dies with the exception's code, as Windows ends a crashed program, but
   // without a debugger writing its report onto the test's output.
@@ -104,6 +135,10 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring crash = Env(L"CDV_STANDIN_CRASH");
   if (hang == L"all") Sleep(INFINITE);
   if (crash == L"all") Crash();
+  if (argc >= 4 && std::wstring(argv[1]) == L"pull" &&
+      (EndsWith(argv[2], L"-wal") || EndsWith(argv[2], L"-journal"))) {
+    return PullCompanion(argv[2], argv[3]);
+  }
   if (argc >= 4 && std::wstring(argv[1]) == L"pull") {
     std::wstring target = argv[3];
     std::wstring mode = Env(L"CDV_STANDIN_PULL");

@@ -234,10 +234,34 @@ TEST(Reader, ReadsThroughAWriteAheadLogLeftBesideTheCopy) {
   std::filesystem::copy_file(folder.path() / "live.db-wal", folder.path() / "contacts2.db-wal");
   db.Close();
 
+  const auto wal = folder.path() / "contacts2.db-wal";
+  const std::string copyBefore = test::ReadBytes(copy);
+  const std::string walBefore = test::ReadBytes(wal);
+
   const SiftDbResult read = ReadContactsDatabase(Ansi(copy));
   std::vector<std::string> names;
   for (ContactRecord* c : Collect(read.lists.contacts)) names.push_back(c->name);
   EXPECT_EQ(names, (std::vector<std::string>{"周芳", "Zoë Schröder", "", "Newest"}));
+  // Read-only: the copy and its log keep their bytes (an index file may appear).
+  EXPECT_EQ(test::ReadBytes(copy), copyBefore);
+  EXPECT_EQ(test::ReadBytes(wal), walBefore);
+
+  // A log whose header (magic number at offset 0) or first frame (a byte of
+  // its page image, after the 32-byte header and 24-byte frame header) is
+  // damaged: the main file's contents, the four contacts before the log.
+  for (const size_t at : {size_t{0}, size_t{32 + 24 + 100}}) {
+    SCOPED_TRACE(at);
+    std::filesystem::remove(folder.path() / "contacts2.db-shm");
+    std::string damaged = walBefore;
+    ASSERT_GT(damaged.size(), at);
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+    std::ofstream(wal, std::ios::binary | std::ios::trunc) << damaged;
+    const SiftDbResult main = ReadContactsDatabase(Ansi(copy));
+    EXPECT_EQ(main.contactCount, 4);
+    for (ContactRecord* c : Collect(main.lists.contacts)) EXPECT_STRNE(c->name, "Newest");
+    EXPECT_EQ(test::ReadBytes(copy), copyBefore);
+    EXPECT_EQ(test::ReadBytes(wal), damaged);
+  }
 }
 
 TEST(Reader, PathsWithAnyCharacters) {
