@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "deepscan/deep_scan.h"
+#include "tests/deepscan/mini_phone.h"
 #include "tests/recovery/db_fixture.h"
 
 namespace {
@@ -38,18 +39,6 @@ std::vector<Column> DataRow(int mimetype, int64_t rawContactId, const std::strin
                           data2.empty() ? Null() : Text(data2), data3.empty() ? Null() : Text(data3), Null()};
   if (withHash) row.push_back(Text("aGFzaA==\n"));
   return row;
-}
-
-const RebuiltContact* Find(const std::vector<RebuiltContact>& contacts, int64_t id) {
-  for (const RebuiltContact& c : contacts)
-    if (c.rawContactId == id) return &c;
-  return nullptr;
-}
-
-bool HasSource(const RebuiltContact& c, const std::string& source) {
-  for (const std::string& s : c.sources)
-    if (s == source) return true;
-  return false;
 }
 
 TEST(HandBuiltPages, FreeblocksGapAndOlderRecords) {

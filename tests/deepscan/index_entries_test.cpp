@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "deepscan/deep_scan.h"
+#include "tests/deepscan/mini_phone.h"
 #include "tests/recovery/db_fixture.h"
 
 namespace {
@@ -79,16 +80,6 @@ Bytes IndexPage(LeafPage& page, uint8_t kind) {
   Bytes image = page.build();
   image[0] = kind;
   return image;
-}
-
-const RebuiltContact* Find(const std::vector<RebuiltContact>& contacts, int64_t id) {
-  for (const RebuiltContact& c : contacts)
-    if (c.rawContactId == id) return &c;
-  return nullptr;
-}
-
-bool HasSource(const RebuiltContact& c, const std::string& source) {
-  return std::find(c.sources.begin(), c.sources.end(), source) != c.sources.end();
 }
 
 TEST(IndexEntries, ContactRebuiltFromEntriesWhoseHeaderWasOverwritten) {

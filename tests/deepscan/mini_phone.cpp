@@ -1,5 +1,6 @@
 #include "tests/deepscan/mini_phone.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -140,6 +141,16 @@ PhoneContact SampleContact(int64_t n) {
           {{"person" + k + "@mail.example", 1}},
           "",
           ""};
+}
+
+const cdv::deep::RebuiltContact* Find(const std::vector<cdv::deep::RebuiltContact>& contacts, int64_t id) {
+  for (const cdv::deep::RebuiltContact& c : contacts)
+    if (c.rawContactId == id) return &c;
+  return nullptr;
+}
+
+bool HasSource(const cdv::deep::RebuiltContact& contact, const std::string& source) {
+  return std::find(contact.sources.begin(), contact.sources.end(), source) != contact.sources.end();
 }
 
 }  // namespace cdvtest

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "deepscan/rebuilt_contact.h"
+
 namespace cdvtest {
 
 struct PhoneContact {
@@ -49,5 +51,10 @@ std::string CopyWithCompanions(const std::string& db, const std::string& folder)
 
 // A contact with a name, numbers and e-mails made from `n`, for bulk fills.
 PhoneContact SampleContact(int64_t rawContactId);
+
+// The rebuilt contact with raw_contact_id `id`, or null.
+const cdv::deep::RebuiltContact* Find(const std::vector<cdv::deep::RebuiltContact>& contacts, int64_t id);
+// True when `source` ("table:place") is among the contact's sources.
+bool HasSource(const cdv::deep::RebuiltContact& contact, const std::string& source);
 
 }  // namespace cdvtest

@@ -16,6 +16,7 @@ namespace {
 
 using cdv::deep::RebuiltContact;
 using cdv::deep::RebuiltKind;
+using cdvtest::HasSource;
 using cdvtest::MiniPhone;
 using cdvtest::PhoneContact;
 
@@ -42,10 +43,6 @@ std::vector<RebuiltContact> Deleted(const cdv::deep::DeepScanResult& result) {
   for (const RebuiltContact& c : result.contacts)
     if (c.kind == RebuiltKind::kDeleted) out.push_back(c);
   return out;
-}
-
-bool HasSource(const RebuiltContact& c, const std::string& source) {
-  return std::find(c.sources.begin(), c.sources.end(), source) != c.sources.end();
 }
 
 // The whole target, as it was added.
