@@ -3,7 +3,9 @@
 // size (template 129) that runs the whole workflow: reading the phone, the
 // failure page, loading the records into the results page, pause, continue
 // and stop, going back, recovering ticked records to disk, the menu and the
-// update check. Its handlers live in the main_dlg_*.cpp files by topic.
+// update check. Its handlers live in the main_dlg_*.cpp files by topic; what
+// each state shows is the portable flow's (app/main_flow.h), applied in one
+// place (main_dlg_view.cpp).
 
 #include <windows.h>
 #include <commctrl.h>

@@ -289,8 +289,7 @@ void CMainDlg::OnRefresh() {
 
 void CMainDlg::OnTimer(UINT_PTR id) {
     if (id == kLoadingGifTimerId) {
-        StepLoadingGif(m_hWnd, LoadingGifState{m_loadingImage.get(), m_frameTimerOn, m_frameIndex,
-                                                          m_statusRect});
+        StepLoadingGif(m_hWnd, LoadingGifState{m_loadingImage.get(), m_frameTimerOn, m_frameIndex, m_statusRect});
     } else if (id == kUpdateCheckTimerId) {
         KillTimer(kUpdateCheckTimerId);
         StartUpdateCheck();
