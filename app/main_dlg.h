@@ -18,25 +18,24 @@
 #include "app/acquisition_win.h"
 #include "app/copy_arrival_win.h"
 #include "app/folder_picker_win.h"
+#include "app/main_flow.h"
+#include "app/resources/resource.h"
 #include "app/window_worker_control.h"
 #include "app/worker_thread_win.h"
 #include "contacts/contacts_export.h"
 #include "contacts/loaded_contacts.h"
 #include "contacts/record_ticks.h"
-#include "ui/controls/tick_state.h"
 #include "platform/siftdb/siftdb_stop_win.h"
 #include "ui/controls/animate_img.h"
 #include "ui/controls/img_button.h"
 #include "ui/controls/list_view_check.h"
 #include "ui/controls/my_hyperlink.h"
+#include "ui/controls/tick_state.h"
 #include "ui/controls/tree_view_ex.h"
 #include "ui/dialogs/contact_info_board.h"
 #include "ui/framework/controls.h"
 #include "ui/framework/dialog_impl.h"
 #include "ui/framework/gdiplus_support.h"
-
-#include "app/main_flow.h"
-#include "app/resources/resource.h"
 
 namespace cdv {
 
