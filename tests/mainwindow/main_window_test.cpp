@@ -220,6 +220,7 @@ TEST_F(MainWindowTest, PauseContinueStopBackAndANewLoad) {
   CMainDlg dlg(SettingsFor(program));
   LoadInterrupter interrupter;
   bool heldWhilePaused = false;
+  bool hiddenCommandsIgnored = false;
   std::wstring stoppedLabel;
   std::wstring labelBeforeNo;
   int rowsBeforeNo = 0;
@@ -241,6 +242,19 @@ TEST_F(MainWindowTest, PauseContinueStopBackAndANewLoad) {
                        }),
                Pause(400),
                Do("still held", [&](CMainDlg& d) { heldWhilePaused = interrupter.positions == 2 && d.Probe().worker; }),
+               // Back, Recover and Refresh are hidden while a load runs; sent
+               // anyway, they must neither free the records the worker builds
+               // nor start a second worker.
+               Do("hidden buttons' commands", [](CMainDlg& d) {
+                 for (int id : {CDV_ID_BACK, CDV_ID_RECOVER, CDV_ID_REFRESH}) {
+                   ::PostMessageW(d.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+                 }
+               }),
+               AfterPostedMessages(),
+               Do("are ignored", [&](CMainDlg& d) {
+                 hiddenCommandsIgnored = OwnedPopup(d.m_hWnd) == nullptr && d.Probe().page == 2 &&
+                                         interrupter.positions == 2 && Visible(Item(d, CDV_ID_CONTINUE));
+               }),
                Do("stop after five", [&](CMainDlg&) { interrupter.stopAt = 5; }),
                ClickStep("continue", CDV_ID_CONTINUE),
                WaitFor("results after the stop", InResults),
@@ -286,6 +300,7 @@ TEST_F(MainWindowTest, PauseContinueStopBackAndANewLoad) {
   EXPECT_EQ(run.failedStep, "");
   EXPECT_EQ(run.code, 0);
   EXPECT_TRUE(heldWhilePaused);
+  EXPECT_TRUE(hiddenCommandsIgnored);
   EXPECT_EQ(stoppedLabel, ContactsLabel(5));
   EXPECT_EQ(backQuestion, L"Are you sure to go back to reload the data from Android phone?");
   EXPECT_TRUE(unchangedAfterNo);
