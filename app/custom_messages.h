@@ -10,5 +10,8 @@ constexpr UINT kMsgLoadFinished = WM_USER + 109;
 constexpr UINT kMsgRecoverFinished = WM_USER + 110;
 // Acquisition worker -> main window, posted at its end; wParam 1.
 constexpr UINT kMsgAcquisitionFinished = WM_USER + 111;
+// Load worker -> main window, sent once it has counted its records: pause
+// and stop are offered from then on. Private to the window class.
+constexpr UINT kMsgLoadCounted = WM_APP + 1;
 // Update-check worker -> main window when an update exists; wParam the check's result.
 constexpr UINT kMsgUpdateAvailable = WM_USER + 112;

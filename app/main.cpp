@@ -47,7 +47,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
 
     INT_PTR code = 0;
     {
-        CMainDlg dialog;
+        cdv::CMainDlg dialog;
         code = dialog.DoModal(::GetActiveWindow());
     }
 

@@ -10,30 +10,11 @@
 #include "ui/controls/shell_open.h"
 #include "ui/controls/tick_messages.h"
 
-namespace {
-
-enum : int {
-    kCmdClose = 1000,
-    kCmdMinimize = 1001,
-    kCmdPause = 1006,
-    kCmdStop = 1007,
-    kCmdContinue = 1008,
-    kCmdRecover = 1010,
-    kCmdMenu = 1024,
-    kCmdHome = 1029,
-    kCmdSupport = 1031,
-    kCmdBack = 1032,
-    kCmdRefresh = 1033,
-};
-
-constexpr UINT_PTR kNotifyTree = 1003;
-constexpr UINT_PTR kNotifyList = 1004;
-
-}  // namespace
+namespace cdv {
 
 MainWindowSettings MainWindowSettings::Shipped() {
     MainWindowSettings settings;
-    settings.updateManifest = cdv::web::kUpdateManifest;
+    settings.updateManifest = web::kUpdateManifest;
     return settings;
 }
 
@@ -43,10 +24,10 @@ CMainDlg::~CMainDlg() {
     // A window destroyed without CloseWindow (a failed start) still stops its worker first.
     m_stopRequested = 1;
     m_readerStop.Raise();
-    if (m_hPauseEvent != nullptr) m_pause.Run();
+    if (m_hPauseEvent.event != nullptr) m_hPauseEvent.Run();
     if (m_hCancelEvent != nullptr) ::SetEvent(m_hCancelEvent);
     m_worker.Join();
-    if (m_hPauseEvent != nullptr) ::CloseHandle(m_hPauseEvent);
+    if (m_hPauseEvent.event != nullptr) ::CloseHandle(m_hPauseEvent.event);
     if (m_hCancelEvent != nullptr) ::CloseHandle(m_hCancelEvent);
 }
 
@@ -74,6 +55,10 @@ bool CMainDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
         return true;
     case kMsgLoadFinished:
         if (!m_closing) OnLoadFinished();
+        result = 0;
+        return true;
+    case kMsgLoadCounted:
+        if (!m_closing) Take(MainEvent::LoadCounted);
         result = 0;
         return true;
     case kMsgRecoverFinished:
@@ -121,48 +106,48 @@ bool CMainDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
                 return true;
             }
             break;
-        case kCmdClose:
+        case CDV_ID_CLOSE:
             CloseWindow(1000);
             result = 0;
             return true;
-        case kCmdMinimize:
+        case CDV_ID_MINIMIZE:
             SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
             result = 0;
             return true;
-        case kCmdMenu:
+        case CDV_ID_MENU:
             OnMenu();
             result = 0;
             return true;
-        case kCmdPause:
-            if (m_hWorker != nullptr) OnPause();
+        case CDV_ID_PAUSE:
+            OnPause();
             result = 0;
             return true;
-        case kCmdContinue:
-            if (m_hWorker != nullptr) OnContinue();
+        case CDV_ID_CONTINUE:
+            OnContinue();
             result = 0;
             return true;
-        case kCmdStop:
+        case CDV_ID_STOP:
             OnStop();
             result = 0;
             return true;
-        case kCmdRecover:
+        case CDV_ID_RECOVER:
             OnRecover();
             result = 0;
             return true;
-        case kCmdBack:
+        case CDV_ID_BACK:
             OnBack();
             result = 0;
             return true;
-        case kCmdRefresh:
+        case CDV_ID_REFRESH:
             OnRefresh();
             result = 0;
             return true;
-        case kCmdHome:
-            cdv::OpenInShell(cdv::web::kHomePage);
+        case CDV_ID_HOME:
+            OpenInShell(web::kHomePage);
             result = 0;
             return true;
-        case kCmdSupport:
-            cdv::OpenInShell(cdv::web::kSupportPage);
+        case CDV_ID_SUPPORT:
+            OpenInShell(web::kSupportPage);
             result = 0;
             return true;
         default:
@@ -172,12 +157,12 @@ bool CMainDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header == nullptr) break;
-        if (header->idFrom == kNotifyTree && (header->code == TVN_SELCHANGEDW || header->code == TVN_SELCHANGEDA)) {
+        if (header->idFrom == CDV_ID_TREE && (header->code == TVN_SELCHANGEDW || header->code == TVN_SELCHANGEDA)) {
             if (OnTreeSelectionChanged()) {
                 result = 0;
                 return true;
             }
-        } else if (header->idFrom == kNotifyList && header->code == NM_CLICK) {
+        } else if (header->idFrom == CDV_ID_LIST && header->code == NM_CLICK) {
             OnListClick();
             result = 0;
             return true;
@@ -189,3 +174,25 @@ bool CMainDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
     }
     return fw::ReflectNotifications(hWnd, msg, wParam, lParam, result);
 }
+
+MainDlgProbe CMainDlg::Probe() {
+    MainDlgProbe probe;
+    probe.page = static_cast<int>(m_flow.Page());
+    probe.loadState = static_cast<int>(m_flow.LoadState());
+    probe.worker = m_hWorker;
+    probe.totalCount = m_loaded.totalCount;
+    probe.frameTimerOn = m_frameTimerOn;
+    probe.frameIndex = m_frameIndex;
+    probe.rootItem = m_rootItem;
+    probe.contactsItem = m_contactsItem;
+    probe.progress = m_progress;
+    probe.tree = &m_tree;
+    probe.list = m_list.get();
+    probe.animation = m_animation.get();
+    probe.contactCard = m_contactCard.get();
+    probe.helpLink = &m_helpLink;
+    probe.loaded = &m_loaded;
+    return probe;
+}
+
+}  // namespace cdv

@@ -3,7 +3,9 @@
 // size (template 129) that runs the whole workflow: reading the phone, the
 // failure page, loading the records into the results page, pause, continue
 // and stop, going back, recovering ticked records to disk, the menu and the
-// update check. Its handlers live in the main_dlg_*.cpp files by topic.
+// update check. Its handlers live in the main_dlg_*.cpp files by topic; what
+// each state shows is the portable flow's (app/main_flow.h), applied in one
+// place (main_dlg_view.cpp).
 
 #include <windows.h>
 #include <commctrl.h>
@@ -16,6 +18,8 @@
 #include "app/acquisition_win.h"
 #include "app/copy_arrival_win.h"
 #include "app/folder_picker_win.h"
+#include "app/main_flow.h"
+#include "app/resources/resource.h"
 #include "app/window_worker_control.h"
 #include "app/worker_thread_win.h"
 #include "contacts/contacts_export.h"
@@ -26,6 +30,7 @@
 #include "ui/controls/img_button.h"
 #include "ui/controls/list_view_check.h"
 #include "ui/controls/my_hyperlink.h"
+#include "ui/controls/tick_state.h"
 #include "ui/controls/tree_view_ex.h"
 #include "ui/dialogs/contact_info_board.h"
 #include "ui/framework/controls.h"
@@ -33,22 +38,22 @@
 #include "ui/framework/gdiplus_support.h"
 
 namespace cdv {
+
 class ContactsReader;
-}
 
 // What a test of the window changes; the defaults are the shipped program's.
 struct MainWindowSettings {
     // Folder of droidgate.exe and Uprovia.exe, without a trailing backslash;
     // empty for the running program's own folder.
     std::wstring programFolder;
-    cdv::AcquisitionTiming acquisition;
+    AcquisitionTiming acquisition;
     // Empty: no update check.
     std::wstring updateManifest;
-    cdv::FolderPicker pickFolder = cdv::ShellFolderPicker;
+    FolderPicker pickFolder = ShellFolderPicker;
     // Shows the pop-up menu and returns the chosen command (0 for none).
     std::function<UINT(HMENU menu, POINT screen, HWND owner)> trackMenu;
     // Makes the reader of the copy; empty for siftdb.dll beside the program.
-    std::function<std::unique_ptr<cdv::ContactsReader>()> makeReader;
+    std::function<std::unique_ptr<ContactsReader>()> makeReader;
     // Runs the recovery engine over the copies and returns its carved text;
     // empty for SqliteParse.
     std::function<std::string(const std::string& contactsCopy, const std::string& messagesCopy)> runEngine;
@@ -56,9 +61,29 @@ struct MainWindowSettings {
     static MainWindowSettings Shipped();
 };
 
-class CMainDlg : public fw::CDialogImpl<CMainDlg>, public cdv::ContactCardOwner {
+// What a test reads of a running window, on the window's thread: its state
+// and its controls. The window's fields stay private; this is the one way in.
+struct MainDlgProbe {
+    int page = 0;       // m_page
+    int loadState = 0;  // m_loadState
+    HANDLE worker = nullptr;
+    int totalCount = 0;
+    int frameTimerOn = 0;
+    int frameIndex = 0;
+    HTREEITEM rootItem = nullptr;
+    HTREEITEM contactsItem = nullptr;
+    HWND progress = nullptr;
+    CTreeViewEx1* tree = nullptr;
+    CListViewCheck1* list = nullptr;
+    CAnimateImg* animation = nullptr;
+    CContactInfoBoard* contactCard = nullptr;
+    const CMyHyperLink* helpLink = nullptr;
+    LoadedContacts* loaded = nullptr;
+};
+
+class CMainDlg : public fw::CDialogImpl<CMainDlg>, public ContactCardOwner {
 public:
-    enum { IDD = 129 };
+    enum { IDD = CDV_IDD_MAIN };
 
     static constexpr int kWidth = 984;
     static constexpr int kHeight = 674;
@@ -67,69 +92,18 @@ public:
     ~CMainDlg() override;
 
     bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    const cdv::ReaderLists& CardLists() const override { return m_loaded.lists; }
+    const ReaderLists& CardLists() const override { return m_loaded.lists; }
 
     // Ends the modal loop with `code` (1000 from the close button, 0 from the
     // close request and "Exit") once any running worker has stopped.
     void CloseWindow(INT_PTR code);
 
-    // State (UI thread; workers read the pause event and the stop flag).
-    int m_page = 1;        // 1 device page, 2 results page
-    int m_loadState = -1;  // -1 acquiring, 0 failed, 1 loaded
-    cdv::PauseSwitch m_pause;                // the pause event and its mirror for the workers
-    HANDLE& m_hPauseEvent = m_pause.event;   // manual reset; signalled = run
-    std::atomic<int> m_stopRequested{0};
-    cdv::SiftDbStopEvent m_readerStop;       // raised with the stop flag: ends a read of siftdb.dll under way
-    HANDLE m_hWorker = nullptr;              // the running acquisition, load or recovery worker
-    int m_frameTimerOn = 0;                  // timer 2 (loading picture frames) is armed
-    int m_frameIndex = 0;
-    std::string m_contactsCopyPath;
-    std::string m_messagesCopyPath;
-    // What lay at the copy paths when the running acquisition started.
-    cdv::FileStamp m_contactsBefore;
-    cdv::FileStamp m_messagesBefore;
-    cdv::LoadedContacts m_loaded;            // reader lists, carved records and the counters
-    std::string& m_deletedContactsText = m_loaded.carvedText;
-    int& m_totalCount = m_loaded.totalCount;
-    int& m_doneCount = m_loaded.processedCount;
-    int m_tickedCount = 0;
-    std::wstring m_outputFolder;
-    HTREEITEM m_currentItem = nullptr;
-    HTREEITEM m_rootItem = nullptr;
-    HTREEITEM m_contactsItem = nullptr;
-    cdv::ExportResult m_lastExport;          // written by the recovery worker before it reports
-
-    // Pictures.
-    fw::ImagePtr m_bgDevicePage;
-    fw::ImagePtr m_bgResultsPage;
-    fw::ImagePtr m_stepOneImage;
-    fw::ImagePtr m_loadingImage;
-    fw::ImagePtr m_loadFailImage;
-    fw::ImagePtr m_contactsIcon;
-    RECT m_statusRect{120, 230, 905, 561};
-
-    // Controls.
-    CImgButton m_btnClose;
-    CImgButton m_btnMinimize;
-    CImgButton m_btnMenu;
-    CImgButton m_btnHelp;
-    CImgButton m_btnHome;
-    CImgButton m_btnBack;
-    CImgButton m_btnPause;
-    CImgButton m_btnContinue;
-    CImgButton m_btnStop;
-    CImgButton m_btnRecover;
-    CImgButton m_btnRefresh;
-    CTreeViewEx1 m_tree;
-    std::unique_ptr<CListViewCheck1> m_list;
-    fw::CProgressBarCtrl m_progress;
-    std::unique_ptr<cdv::CAnimateImg> m_animation;
-    cdv::CMyHyperLink m_helpLink;
-    std::unique_ptr<cdv::CContactInfoBoard> m_contactCard;
-
-    const MainWindowSettings& Settings() const { return m_settings; }
+    MainDlgProbe Probe();
 
 private:
+    struct ButtonPlace;
+    static const ButtonPlace kButtons[];
+
     // Layout (main_dlg_layout.cpp).
     void ShapeWindow();
     void LoadPagePictures();
@@ -143,6 +117,11 @@ private:
     void OnPaint();
     void PaintFailureTexts(HDC dc);
     void CaptureButtonBackgrounds(HDC source);
+
+    // The one place that shows, hides and starts what the flow's view says
+    // (main_dlg_view.cpp).
+    bool Take(MainEvent event);
+    void ApplyView();
 
     // Workflow (main_dlg_workflow.cpp).
     void OnInitDialog();
@@ -171,8 +150,8 @@ private:
     void OnTreeItemTick(HTREEITEM item, LPARAM ticked);
     void OnRowTick(int row, LPARAM ticked);
     void OnListClick();
-    void SetTreeCheck(HTREEITEM item, int state);
-    cdv::ContactRecord* RowRecord(int row) const;
+    void SetTreeCheck(HTREEITEM item, TickState state);
+    ContactRecord* RowRecord(int row) const;
 
     // Recover (main_dlg_recover.cpp).
     void OnRecover();
@@ -186,9 +165,64 @@ private:
     std::wstring UpdaterFolder() const;
 
     MainWindowSettings m_settings;
-    cdv::WorkerThread m_worker;
-    HANDLE m_hCancelEvent = nullptr;  // ends a running acquisition when the window closes
-    std::unique_ptr<cdv::ContactsReader> m_reader;
-    cdv::TickAllRecords m_tickAll;  // the Contacts item's tick, held back while a load runs
+
+    // State (UI thread; workers read the pause event and the stop flag).
+    // The flow holds m_page (1 device page, 2 results page), m_loadState
+    // (-1 acquiring, 0 failed, 1 loaded) and which worker runs.
+    MainFlow m_flow;
+    PauseSwitch m_hPauseEvent;             // manual-reset pause event (signalled = run) and its mirror
+    std::atomic<int> m_stopRequested{0};
+    SiftDbStopEvent m_readerStop;          // raised with the stop flag: ends a read of siftdb.dll under way
+    HANDLE m_hWorker = nullptr;            // the running acquisition, load or recovery worker
+    WorkerThread m_worker;
+    HANDLE m_hCancelEvent = nullptr;       // ends a running acquisition when the window closes
+    int m_frameTimerOn = 0;                // timer 2 (loading picture frames) is armed
+    int m_frameIndex = 0;
+    std::string m_contactsCopyPath;
+    std::string m_messagesCopyPath;
+    // What lay at the copy paths when the running acquisition started.
+    FileStamp m_contactsBefore;
+    FileStamp m_messagesBefore;
+    // The record collections: reader lists, carved text (m_deletedContactsText)
+    // and records, and the counters m_totalCount and m_doneCount.
+    LoadedContacts m_loaded;
+    int m_tickedCount = 0;
+    std::wstring m_outputFolder;
+    HTREEITEM m_currentItem = nullptr;
+    HTREEITEM m_rootItem = nullptr;
+    HTREEITEM m_contactsItem = nullptr;
+    ExportResult m_lastExport;             // written by the recovery worker before it reports
+    std::unique_ptr<ContactsReader> m_reader;
+    TickAllRecords m_tickAll;              // the Contacts item's tick, held back while a load runs
     bool m_closing = false;
+
+    // Pictures.
+    fw::ImagePtr m_bgDevicePage;
+    fw::ImagePtr m_bgResultsPage;
+    fw::ImagePtr m_stepOneImage;
+    fw::ImagePtr m_loadingImage;
+    fw::ImagePtr m_loadFailImage;
+    fw::ImagePtr m_contactsIcon;
+    RECT m_statusRect{120, 230, 905, 561};
+
+    // Controls.
+    CImgButton m_btnClose;
+    CImgButton m_btnMinimize;
+    CImgButton m_btnMenu;
+    CImgButton m_btnHelp;
+    CImgButton m_btnHome;
+    CImgButton m_btnBack;
+    CImgButton m_btnPause;
+    CImgButton m_btnContinue;
+    CImgButton m_btnStop;
+    CImgButton m_btnRecover;
+    CImgButton m_btnRefresh;
+    CTreeViewEx1 m_tree;
+    std::unique_ptr<CListViewCheck1> m_list;
+    fw::CProgressBarCtrl m_progress;
+    std::unique_ptr<CAnimateImg> m_animation;
+    CMyHyperLink m_helpLink;
+    std::unique_ptr<CContactInfoBoard> m_contactCard;
 };
+
+}  // namespace cdv

@@ -10,40 +10,9 @@
 
 namespace {
 
-struct ButtonPlace {
-    CImgButton CMainDlg::*member;
-    int id;
-    const wchar_t* image;
-    int states;
-    int x;
-    int y;
-    bool hidden;
-};
-
-// In the order they are attached; negative offsets count from the right and bottom.
-const ButtonPlace kButtons[] = {
-    {&CMainDlg::m_btnMinimize, 1001, L"min.png", 4, -29, 5, false},
-    {&CMainDlg::m_btnClose, 1000, L"close.png", 4, -8, 5, false},
-    {&CMainDlg::m_btnMenu, 1024, L"menu.png", 3, -50, 5, false},
-    {&CMainDlg::m_btnHome, 1029, L"btn_home.png", 4, -120, 5, false},
-    {&CMainDlg::m_btnHelp, 1031, L"btn_help.png", 4, -90, 5, false},
-    {&CMainDlg::m_btnBack, 1032, L"back.png", 3, 20, -20, true},
-    {&CMainDlg::m_btnPause, 1006, L"pause.png", 4, -92, -20, true},
-    {&CMainDlg::m_btnContinue, 1008, L"continue.png", 4, -92, -20, true},
-    {&CMainDlg::m_btnStop, 1007, L"stop.png", 4, -20, -20, true},
-    {&CMainDlg::m_btnRecover, 1010, L"recover.png", 3, -30, -20, true},
-    {&CMainDlg::m_btnRefresh, 1033, L"refresh.png", 3, -30, -35, true},
-};
-
-constexpr int kTreeId = 1003;
-constexpr int kListId = 1004;
-constexpr int kProgressId = 1005;
-constexpr int kAnimationHostId = 1009;
-constexpr int kHelpLinkId = -1;
-
 // The help link's static carries id -1, which a template may store as 0xFFFF.
 HWND HelpLinkHost(HWND dialog) {
-    if (HWND h = ::GetDlgItem(dialog, kHelpLinkId)) return h;
+    if (HWND h = ::GetDlgItem(dialog, CDV_ID_HELP_LINK)) return h;
     for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (::GetWindowLongPtrW(child, GWLP_ID) == 0xFFFF) return child;
     }
@@ -52,9 +21,37 @@ HWND HelpLinkHost(HWND dialog) {
 
 }  // namespace
 
+namespace cdv {
+
+struct CMainDlg::ButtonPlace {
+    CImgButton CMainDlg::*member;
+    int id;
+    const wchar_t* image;
+    int states;
+    int x;
+    int y;
+};
+
+// In the order they are attached; negative offsets count from the right and
+// bottom. Attaching shows a button; the flow's first view hides those its
+// state does not offer.
+const CMainDlg::ButtonPlace CMainDlg::kButtons[] = {
+    {&CMainDlg::m_btnMinimize, CDV_ID_MINIMIZE, L"min.png", 4, -29, 5},
+    {&CMainDlg::m_btnClose, CDV_ID_CLOSE, L"close.png", 4, -8, 5},
+    {&CMainDlg::m_btnMenu, CDV_ID_MENU, L"menu.png", 3, -50, 5},
+    {&CMainDlg::m_btnHome, CDV_ID_HOME, L"btn_home.png", 4, -120, 5},
+    {&CMainDlg::m_btnHelp, CDV_ID_SUPPORT, L"btn_help.png", 4, -90, 5},
+    {&CMainDlg::m_btnBack, CDV_ID_BACK, L"back.png", 3, 20, -20},
+    {&CMainDlg::m_btnPause, CDV_ID_PAUSE, L"pause.png", 4, -92, -20},
+    {&CMainDlg::m_btnContinue, CDV_ID_CONTINUE, L"continue.png", 4, -92, -20},
+    {&CMainDlg::m_btnStop, CDV_ID_STOP, L"stop.png", 4, -20, -20},
+    {&CMainDlg::m_btnRecover, CDV_ID_RECOVER, L"recover.png", 3, -30, -20},
+    {&CMainDlg::m_btnRefresh, CDV_ID_REFRESH, L"refresh.png", 3, -30, -35},
+};
+
 void CMainDlg::ShapeWindow() {
     SetWindowText(kProductTitle);
-    cdv::SetAppIcons(m_hWnd);
+    SetAppIcons(m_hWnd);
     ModifyStyle(WS_CAPTION, 0);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_FRAMECHANGED);
     RECT client = GetClientRect();
@@ -72,14 +69,14 @@ void CMainDlg::CreateHelpLink() {
     // The hints' face (pool key 0x100); the pool keeps the font for the process.
     m_helpLink.SetLinkFont(TkFontPool::Instance().FontByKey(0x100));
     m_helpLink.SetLabel(L"Have Problems?");
-    m_helpLink.SetHyperLink(cdv::web::kGuidePage);
+    m_helpLink.SetHyperLink(web::kGuidePage);
     SIZE ideal{};
     m_helpLink.GetIdealSize(ideal);
     m_helpLink.SetWindowPos(nullptr, 470, 630, ideal.cx, ideal.cy, SWP_NOZORDER | SWP_HIDEWINDOW);
 }
 
 void CMainDlg::CreateTree() {
-    m_tree.InitTree(GetDlgItem(kTreeId));
+    m_tree.InitTree(GetDlgItem(CDV_ID_TREE));
     m_tree.SetWindowPos(nullptr, 1, 32, 221, 577, SWP_NOZORDER | SWP_HIDEWINDOW);
 
     TVINSERTSTRUCTW root{};
@@ -99,18 +96,17 @@ void CMainDlg::CreateList() {
     const RECT place{225, 32, 748, 576};
     m_list->Create(m_hWnd, place, L"datalistview",
                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED | LVS_ALIGNLEFT,
-                   0, kListId);
+                   0, CDV_ID_LIST);
     m_list->InitList();
     m_list->SetExtendedListViewStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-    m_list->ShowWindow(SW_HIDE);
 }
 
 void CMainDlg::CreateAnimation() {
-    m_animation = std::make_unique<cdv::CAnimateImg>();
+    m_animation = std::make_unique<CAnimateImg>();
     m_animation->LoadStrip(SkinFilePath(L"animate.png"));
     m_animation->SplitFrames();
     m_animation->SetPeriod(100);
-    m_animation->SubclassWindow(GetDlgItem(kAnimationHostId));
+    m_animation->SubclassWindow(GetDlgItem(CDV_ID_ANIMATION));
     m_animation->SetPos(20, 641, SWP_HIDEWINDOW);
 }
 
@@ -124,16 +120,17 @@ void CMainDlg::CreateControls() {
     for (const ButtonPlace& place : kButtons) {
         CImgButton& button = this->*place.member;
         button.SetupButton(GetDlgItem(place.id), SkinFilePath(place.image), place.x, place.y, place.states);
-        if (place.hidden) button.ShowWindow(SW_HIDE);
     }
 
     CreateTree();
     CreateList();
 
-    m_progress = GetDlgItem(kProgressId);
+    m_progress = GetDlgItem(CDV_ID_PROGRESS);
     m_progress.SetRange(0, 100);
     m_progress.SetPos(0);
     m_progress.SetWindowPos(nullptr, 42, 639, 730, 20, SWP_NOZORDER | SWP_HIDEWINDOW);
 
     CreateAnimation();
 }
+
+}  // namespace cdv

@@ -17,25 +17,17 @@
 
 namespace {
 
-enum : UINT {
-    kMenuHome = 32771,
-    kMenuAbout = 104,
-    kMenuHelp = 32775,
-    kMenuCheckUpdate = 32777,
-    kMenuExit = 105,
-};
-
 struct MenuItem {
     UINT id;
     const wchar_t* text;
 };
 
 const MenuItem kMenuItems[] = {
-    {kMenuHome, L"Home"},
-    {kMenuAbout, L"About"},
-    {kMenuHelp, L"Help"},
-    {kMenuCheckUpdate, L"Check Update"},
-    {kMenuExit, L"Exit"},
+    {CDV_ID_MENU_HOME, L"Home"},
+    {CDV_ID_MENU_ABOUT, L"About"},
+    {CDV_ID_MENU_HELP, L"Help"},
+    {CDV_ID_MENU_CHECK_UPDATE, L"Check Update"},
+    {CDV_ID_MENU_EXIT, L"Exit"},
 };
 
 const POINT kMenuAnchor{884, 32};
@@ -59,6 +51,8 @@ DWORD WINAPI UpdateCheckThreadProc(LPVOID param) {
 }
 
 }  // namespace
+
+namespace cdv {
 
 std::wstring CMainDlg::UpdaterFolder() const {
     if (!m_settings.programFolder.empty()) return m_settings.programFolder;
@@ -86,21 +80,21 @@ void CMainDlg::OnMenu() {
     ::DestroyMenu(menu);
 
     switch (chosen) {
-    case kMenuHome:
-        cdv::OpenInShell(cdv::web::kHomePage);
+    case CDV_ID_MENU_HOME:
+        OpenInShell(web::kHomePage);
         break;
-    case kMenuAbout: {
-        cdv::CAboutBox about;
+    case CDV_ID_MENU_ABOUT: {
+        CAboutBox about;
         about.DoModal(m_hWnd);
         break;
     }
-    case kMenuHelp:
-        cdv::OpenInShell(cdv::web::kGuidePage);
+    case CDV_ID_MENU_HELP:
+        OpenInShell(web::kGuidePage);
         break;
-    case kMenuCheckUpdate:
+    case CDV_ID_MENU_CHECK_UPDATE:
         LaunchUpdater();
         break;
-    case kMenuExit:
+    case CDV_ID_MENU_EXIT:
         CloseWindow(0);
         break;
     default:
@@ -121,13 +115,15 @@ void CMainDlg::StartUpdateCheck() {
 }
 
 void CMainDlg::LaunchUpdater() {
-    cdv::UpdaterArguments args;
-    args.productId = cdv::kUpdaterProductId;
+    UpdaterArguments args;
+    args.productId = kUpdaterProductId;
     args.version = ProductVersion();
     args.windowTitle = kProductTitle;
-    args.windowClass = cdv::kMainWindowClass;
+    args.windowClass = kMainWindowClass;
     args.instanceId = kInstanceMutexName;
-    const std::wstring parameters = cdv::UpdaterCommandLine(args);
+    const std::wstring parameters = UpdaterCommandLine(args);
     const std::wstring updater = UpdaterFolder() + L"\\Uprovia.exe";
     ::ShellExecuteW(m_hWnd, L"open", updater.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
 }
+
+}  // namespace cdv

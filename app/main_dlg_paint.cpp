@@ -30,6 +30,8 @@ const FailureLine kFailureLines[] = {
 
 }  // namespace
 
+namespace cdv {
+
 void CMainDlg::PaintFailureTexts(HDC dc) {
     const COLORREF previousColour = ::GetTextColor(dc);
     for (const FailureLine& line : kFailureLines) {
@@ -50,7 +52,7 @@ void CMainDlg::CaptureButtonBackgrounds(HDC source) {
         button->InvalidateRect(nullptr, false);
     };
     for (CImgButton* button : always) capture(button);
-    if (m_page == 2) {
+    if (m_flow.Page() == MainPage::Results) {
         for (CImgButton* button : resultsPage) capture(button);
     }
 }
@@ -60,27 +62,29 @@ void CMainDlg::OnPaint() {
     fw::OffscreenBuffer buffer(dc, kWidth, kHeight);
     {
         Gdiplus::Graphics graphics(buffer.dc());
-        if (m_page == 1) {
+        if (m_flow.Page() == MainPage::Device) {
             graphics.DrawImage(m_bgDevicePage.get(), 0, 0);
             graphics.DrawImage(m_stepOneImage.get(), 1, 74);
             const Gdiplus::Rect status(m_statusRect.left, m_statusRect.top, m_statusRect.right - m_statusRect.left,
                                        m_statusRect.bottom - m_statusRect.top);
-            if (m_loadState == -1) {
+            if (m_flow.LoadState() == AcquisitionState::Acquiring) {
                 graphics.DrawImage(m_loadingImage.get(), status);
                 if (!m_frameTimerOn) {
                     m_frameTimerOn = 1;
-                    SetTimer(cdv::kLoadingGifTimerId, cdv::kLoadingGifFirstTickMs);
+                    SetTimer(kLoadingGifTimerId, kLoadingGifFirstTickMs);
                 }
-            } else if (m_loadState == 0) {
+            } else if (m_flow.LoadState() == AcquisitionState::Failed) {
                 graphics.DrawImage(m_loadFailImage.get(), status);
             }
         } else {
             graphics.DrawImage(m_bgResultsPage.get(), 0, 0);
         }
     }
-    if (m_page == 1 && m_loadState == 0) PaintFailureTexts(buffer.dc());
+    if (m_flow.Page() == MainPage::Device && m_flow.LoadState() == AcquisitionState::Failed) PaintFailureTexts(buffer.dc());
     buffer.CopyTo(dc, 0, 0);
     // The off-screen copy holds exactly the background just put on screen,
     // without the buttons, in client coordinates.
     CaptureButtonBackgrounds(buffer.dc());
 }
+
+}  // namespace cdv

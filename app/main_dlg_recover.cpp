@@ -12,6 +12,8 @@
 #include "app/window_worker_control.h"
 #include "ui/dialogs/msg_box.h"
 
+namespace cdv {
+
 int CMainDlg::CountTickedRecords() const {
     int count = 0;
     const LRESULT items = m_tree.SendMessage(TVM_GETCOUNT);
@@ -20,12 +22,15 @@ int CMainDlg::CountTickedRecords() const {
          child = m_tree.GetNextItem(child, TVGN_NEXT), ++walked) {
         const TreeItemData* data = m_tree.ItemRecord(child);
         if (data == nullptr || data->hasData == 0) continue;
-        if (child == m_contactsItem) count += cdv::CountTickedForRecover(m_loaded);
+        if (child == m_contactsItem) count += CountTickedForRecover(m_loaded);
     }
     return count;
 }
 
 void CMainDlg::OnRecover() {
+    // Offered only in the results with no worker running: a recovery must
+    // not read records that a load is still building.
+    if (!m_flow.Offers(MainControl::Recover)) return;
     const int ticked = CountTickedRecords();
     if (ticked == 0) {
         CMsgBox box;
@@ -43,42 +48,36 @@ void CMainDlg::OnRecover() {
                         m_hWnd);
         return;
     }
-    const std::u16string folder = cdv::CreateRecoverFolder(
-        std::u16string(m_outputFolder.begin(), m_outputFolder.end()), cdv::LocalTimeNow());
+    const std::u16string folder = CreateRecoverFolder(
+        std::u16string(m_outputFolder.begin(), m_outputFolder.end()), LocalTimeNow());
     m_outputFolder.assign(folder.begin(), folder.end());
 
     m_tickedCount = ticked;
-    m_doneCount = 0;
+    m_loaded.processedCount = 0;
     m_progress.SetPos(0);
-    m_progress.ShowWindow(SW_SHOW);
-    m_btnRecover.ShowWindow(SW_HIDE);
-    m_btnBack.ShowWindow(SW_HIDE);
-    m_btnPause.ShowWindow(SW_SHOW);
-    m_btnStop.ShowWindow(SW_SHOW);
-    m_animation->ShowWindow(SW_SHOW);
-    m_animation->Start();
-    m_pause.Run();
+    Take(MainEvent::RecoverStarted);
+    m_hPauseEvent.Run();
 
     // What the export reads of the tree is taken now, on the tree's thread.
     const TreeItemData* contacts = m_tree.ItemRecord(m_contactsItem);
     const bool exportContacts = contacts != nullptr && contacts->hasData != 0;
-    cdv::ExportRequest request;
+    ExportRequest request;
     request.exportFolder = folder;
     const std::wstring label = m_tree.GetItemText(m_contactsItem);
     request.contactsLabel.assign(label.begin(), label.end());
-    request.everyRecordTicked = m_tree.StateIndex(m_contactsItem) == 2;
+    request.everyRecordTicked = m_tree.StateIndex(m_contactsItem) == kTicked;
     request.selectedCount = m_tickedCount;
 
-    m_lastExport = cdv::ExportResult{};
+    m_lastExport = ExportResult{};
     HWND window = m_hWnd;
     HWND progress = m_progress;
     StartWorker([this, window, progress, request, exportContacts] {
         if (exportContacts) {
-            cdv::WindowWorkerControl control(m_pause, m_stopRequested, progress);
+            WindowWorkerControl control(m_hPauseEvent, m_stopRequested, progress);
             try {
-                m_lastExport = cdv::ExportContacts(request, m_loaded, control);
+                m_lastExport = ExportContacts(request, m_loaded, control);
             } catch (...) {
-                m_lastExport.status = cdv::ExportStatus::WriteFailed;
+                m_lastExport.status = ExportStatus::WriteFailed;
                 m_lastExport.failedLines = std::max(m_lastExport.failedLines, 1);
             }
         }
@@ -88,17 +87,11 @@ void CMainDlg::OnRecover() {
 
 void CMainDlg::OnRecoverFinished() {
     m_progress.SetPos(100);
-    m_progress.ShowWindow(SW_HIDE);
-    m_btnPause.ShowWindow(SW_HIDE);
-    m_btnContinue.ShowWindow(SW_HIDE);
-    m_btnStop.ShowWindow(SW_HIDE);
-    m_animation->Stop();
-    m_animation->ShowWindow(SW_HIDE);
-    m_btnRecover.ShowWindow(SW_SHOW);
+    Take(MainEvent::RecoverFinished);
     FinishWorker();
 
     CMsgBox box;
-    if (m_lastExport.status == cdv::ExportStatus::WriteFailed) {
+    if (m_lastExport.status == ExportStatus::WriteFailed) {
         // Reporting success here would hide that the file is short.
         const std::wstring path(m_lastExport.filePath.begin(), m_lastExport.filePath.end());
         box.ShowMessage(kMsgBoxError, kMsgBoxOk,
@@ -108,6 +101,8 @@ void CMainDlg::OnRecoverFinished() {
         return;
     }
     wchar_t text[128];
-    std::swprintf(text, 128, L"Recovering finished, %d files have been recovered.", m_doneCount);
+    std::swprintf(text, 128, L"Recovering finished, %d files have been recovered.", m_loaded.processedCount);
     box.ShowMessage(kMsgBoxSuccess, kMsgBoxOk, text, m_hWnd);
 }
+
+}  // namespace cdv

@@ -20,16 +20,14 @@ const ListColumn kContactColumns[] = {
 };
 
 constexpr int kListModeContacts = 1;
-constexpr int kUnticked = 1;
-constexpr int kTicked = 2;
-
-int StateFor(bool ticked) { return ticked ? kTicked : kUnticked; }
 
 const wchar_t* Text(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
 }  // namespace
 
-void CMainDlg::SetTreeCheck(HTREEITEM item, int state) {
+namespace cdv {
+
+void CMainDlg::SetTreeCheck(HTREEITEM item, TickState state) {
     if (item == nullptr) return;
     TVITEMW tv{};
     tv.mask = TVIF_STATE;
@@ -39,12 +37,12 @@ void CMainDlg::SetTreeCheck(HTREEITEM item, int state) {
     m_tree.SetItem(&tv);
 }
 
-cdv::ContactRecord* CMainDlg::RowRecord(int row) const {
+ContactRecord* CMainDlg::RowRecord(int row) const {
     LVITEMW item{};
     item.mask = LVIF_PARAM;
     item.iItem = row;
     if (!m_list || !m_list->GetItem(&item)) return nullptr;
-    return reinterpret_cast<cdv::ContactRecord*>(item.lParam);
+    return reinterpret_cast<ContactRecord*>(item.lParam);
 }
 
 void CMainDlg::ClearList() {
@@ -66,7 +64,7 @@ bool CMainDlg::OnTreeSelectionChanged() {
     if (m_tickAll.Loading()) return true;
 
     m_currentItem = item;
-    m_list->Header().SetCheckAll(m_tree.StateIndex(item) - 1 != 0);
+    m_list->Header().SetCheckAll(m_tree.StateIndex(item) != kUnticked);
     ClearList();
     if (data->kind == 0) FillContactsList();
     return true;
@@ -83,12 +81,12 @@ void CMainDlg::FillContactsList() {
         m_list->SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
     }
 
-    const std::vector<cdv::ListRow> rows = cdv::BuildListRows(m_loaded);
+    const std::vector<ListRow> rows = BuildListRows(m_loaded);
     // Tens of thousands of rows: the list neither repaints nor re-measures its
     // scroll range until the last one is in.
     m_list->SendMessage(WM_SETREDRAW, FALSE);
     m_list->SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(rows.size()), 0);
-    for (const cdv::ListRow& row : rows) {
+    for (const ListRow& row : rows) {
         LVITEMW item{};
         item.mask = LVIF_TEXT | LVIF_PARAM;
         item.iItem = m_list->GetItemCount();
@@ -98,7 +96,7 @@ void CMainDlg::FillContactsList() {
         if (index < 0) continue;
         // A list with check boxes gives every new row its own unticked state,
         // whatever the insertion asked for.
-        m_list->SetItemState(index, INDEXTOSTATEIMAGEMASK(StateFor(row.checked)), LVIS_STATEIMAGEMASK);
+        m_list->SetItemState(index, INDEXTOSTATEIMAGEMASK(TickStateFor(row.checked)), LVIS_STATEIMAGEMASK);
         const std::u16string* columns[] = {&row.phone, &row.company, &row.email};
         for (int column = 1; column <= 3; ++column) {
             if (columns[column - 1]->empty()) continue;
@@ -111,13 +109,12 @@ void CMainDlg::FillContactsList() {
     m_list->SendMessage(WM_SETREDRAW, TRUE);
 
     if (!m_contactCard) {
-        m_contactCard = std::make_unique<cdv::CContactInfoBoard>();
+        m_contactCard = std::make_unique<CContactInfoBoard>();
         m_contactCard->Create(m_hWnd, this);
     }
     m_list->m_listMode = kListModeContacts;
-    m_list->ShowWindow(SW_SHOW);
-    m_contactCard->ShowWindow(SW_SHOW);
-    m_contactCard->SendMessage(cdv::kShowContactMessage, 0,
+    Take(MainEvent::ListFilled);
+    m_contactCard->SendMessage(kShowContactMessage, 0,
                                reinterpret_cast<LPARAM>(rows.empty() ? nullptr : RowRecord(0)));
 }
 
@@ -128,7 +125,7 @@ void CMainDlg::OnTreeItemTick(HTREEITEM item, LPARAM ticked) {
         m_list->Header().SetCheckAll(on);
         const int count = m_list->GetItemCount();
         for (int row = 0; row < count; ++row) {
-            m_list->SetItemState(row, INDEXTOSTATEIMAGEMASK(StateFor(on)), LVIS_STATEIMAGEMASK);
+            m_list->SetItemState(row, INDEXTOSTATEIMAGEMASK(TickStateFor(on)), LVIS_STATEIMAGEMASK);
         }
     }
     if (item == m_contactsItem) m_tickAll.Tick(m_loaded, on);
@@ -140,10 +137,10 @@ void CMainDlg::OnRowTick(int row, LPARAM ticked) {
     if (m_currentItem != nullptr && m_currentItem == m_contactsItem) {
         // Every row's item data is one of the records of this load (list 2
         // or the carved list), set when the row was added.
-        if (cdv::ContactRecord* record = RowRecord(row)) cdv::SetTicked(*record, ticked != 0);
-        SetTreeCheck(m_contactsItem, StateFor(m_list->Header().IsCheckAllTicked()));
+        if (ContactRecord* record = RowRecord(row)) SetTicked(*record, ticked != 0);
+        SetTreeCheck(m_contactsItem, TickStateFor(m_list->Header().IsCheckAllTicked()));
     }
-    SetTreeCheck(m_rootItem, m_tree.StateIndex(m_contactsItem) == kUnticked ? kUnticked : kTicked);
+    SetTreeCheck(m_rootItem, TickStateFor(m_tree.StateIndex(m_contactsItem) != kUnticked));
 }
 
 void CMainDlg::OnListClick() {
@@ -151,6 +148,8 @@ void CMainDlg::OnListClick() {
     const int row = static_cast<int>(m_list->SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     if (row < 0) return;
     if (m_currentItem == m_contactsItem && m_contactCard) {
-        m_contactCard->SendMessage(cdv::kShowContactMessage, 0, reinterpret_cast<LPARAM>(RowRecord(row)));
+        m_contactCard->SendMessage(kShowContactMessage, 0, reinterpret_cast<LPARAM>(RowRecord(row)));
     }
 }
+
+}  // namespace cdv

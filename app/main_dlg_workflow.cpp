@@ -68,9 +68,11 @@ std::string ScratchForEngine(const std::string& contactsCopy) {
 
 }  // namespace
 
+namespace cdv {
+
 std::string CMainDlg::RelayFolder() const {
-    if (m_settings.programFolder.empty()) return cdv::ProgramFolderAnsi();
-    return cdv::Utf16ToAnsi(std::u16string(m_settings.programFolder.begin(), m_settings.programFolder.end()));
+    if (m_settings.programFolder.empty()) return ProgramFolderAnsi();
+    return Utf16ToAnsi(std::u16string(m_settings.programFolder.begin(), m_settings.programFolder.end()));
 }
 
 void CMainDlg::OnInitDialog() {
@@ -81,14 +83,15 @@ void CMainDlg::OnInitDialog() {
 
     PrepareWorkingFolder();
     if (!m_settings.updateManifest.empty()) SetTimer(kUpdateCheckTimerId, kUpdateCheckDelayMs);
-    m_hPauseEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_hPauseEvent.event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_hCancelEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    Take(MainEvent::Started);
     StartAcquisition();
 }
 
 void CMainDlg::PrepareWorkingFolder() {
-    const cdv::WorkingPaths paths = cdv::WorkingPathsFor(RelayFolder());
-    cdv::CreateFolder(Wide(paths.folder));
+    const WorkingPaths paths = WorkingPathsFor(RelayFolder());
+    CreateFolder(Wide(paths.folder));
     m_contactsCopyPath = paths.contactsCopy;
     m_messagesCopyPath = paths.messagesCopy;
     DeleteCopies();
@@ -113,16 +116,16 @@ void CMainDlg::FinishWorker() {
 }
 
 void CMainDlg::StartAcquisition() {
-    cdv::AcquisitionJob job;
+    AcquisitionJob job;
     job.programFolder = RelayFolder();
     job.contactsCopy = m_contactsCopyPath;
     job.timing = m_settings.acquisition;
     job.cancel = m_hCancelEvent;
-    m_contactsBefore = cdv::StampOf(Wide(m_contactsCopyPath));
-    m_messagesBefore = cdv::StampOf(Wide(m_messagesCopyPath));
+    m_contactsBefore = StampOf(Wide(m_contactsCopyPath));
+    m_messagesBefore = StampOf(Wide(m_messagesCopyPath));
     HWND window = m_hWnd;
     StartWorker([job, window] {
-        cdv::RunAcquisition(job);
+        RunAcquisition(job);
         ::PostMessageW(window, kMsgAcquisitionFinished, 1, 0);
     });
 }
@@ -130,34 +133,26 @@ void CMainDlg::StartAcquisition() {
 void CMainDlg::OnAcquisitionFinished(WPARAM wParam) {
     FinishWorker();
     if (m_frameTimerOn) {
-        KillTimer(cdv::kLoadingGifTimerId);
+        KillTimer(kLoadingGifTimerId);
         m_frameTimerOn = 0;
     }
     m_frameIndex = 0;
     if (wParam != 1) return;
 
-    if (!cdv::ArrivedSince(m_contactsBefore, Wide(m_contactsCopyPath)) &&
-        !cdv::ArrivedSince(m_messagesBefore, Wide(m_messagesCopyPath))) {
-        m_loadState = 0;
-        m_btnRefresh.ShowWindow(SW_SHOW);
-        m_helpLink.ShowWindow(SW_SHOW);
+    if (!ArrivedSince(m_contactsBefore, Wide(m_contactsCopyPath)) &&
+        !ArrivedSince(m_messagesBefore, Wide(m_messagesCopyPath))) {
+        Take(MainEvent::NoCopyArrived);
         Invalidate(false);
         return;
     }
 
-    m_deletedContactsText = CarveCopies();
+    m_loaded.carvedText = CarveCopies();
 
-    m_loadState = 1;
-    m_page = 2;
-    m_tree.ShowWindow(SW_SHOW);
-    m_progress.ShowWindow(SW_SHOW);
-    m_btnBack.ShowWindow(SW_HIDE);
-    m_animation->ShowWindow(SW_SHOW);
-    m_animation->Start();
+    Take(MainEvent::CopyArrived);
     Invalidate(false);
     m_stopRequested = 0;
     m_readerStop.Clear();
-    m_pause.Run();
+    m_hPauseEvent.Run();
     // A load that cannot start ends at once, so the window still reaches its results.
     if (!StartLoad()) PostMessage(kMsgLoadFinished);
 }
@@ -189,28 +184,25 @@ std::string CMainDlg::CarveCopies() noexcept {
 
 bool CMainDlg::StartLoad() noexcept try {
     if (!m_reader) {
-        m_reader = m_settings.makeReader ? m_settings.makeReader() : std::make_unique<cdv::SiftDbLibraryReader>();
+        m_reader = m_settings.makeReader ? m_settings.makeReader() : std::make_unique<SiftDbLibraryReader>();
     }
     HWND window = m_hWnd;
     HWND progress = m_progress;
-    HWND pause = m_btnPause;
-    HWND stop = m_btnStop;
     m_tickAll.LoadStarted();
     // The root starts in step with its one category (after Back it may still
     // be ticked), so every click on it during the load reaches the Contacts item.
-    SetTreeCheck(m_rootItem, m_tree.StateIndex(m_contactsItem) == 2 ? 2 : 1);
-    return StartWorker([this, window, progress, pause, stop] {
-        cdv::WindowWorkerControl control(
-            m_pause, m_stopRequested, progress,
-            [pause, stop] {
-                ::ShowWindow(pause, SW_SHOW);
-                ::ShowWindow(stop, SW_SHOW);
-            },
+    SetTreeCheck(m_rootItem, TickStateFor(m_tree.StateIndex(m_contactsItem) == kTicked));
+    return StartWorker([this, window, progress] {
+        WindowWorkerControl control(
+            m_hPauseEvent, m_stopRequested, progress,
+            // Pause and stop are offered from here on; the window shows them
+            // before the worker goes on.
+            [window] { ::SendMessageW(window, kMsgLoadCounted, 0, 0); },
             [this](const std::u16string& label) {
                 m_tree.SetCategory(reinterpret_cast<const wchar_t*>(label.c_str()), m_contactsItem, 1);
             });
         try {
-            cdv::LoadContacts(m_contactsCopyPath, *m_reader, m_loaded, control);
+            LoadContacts(m_contactsCopyPath, *m_reader, m_loaded, control);
         } catch (...) {
             // Whatever was loaded stays; the window still reaches its results.
         }
@@ -221,19 +213,12 @@ bool CMainDlg::StartLoad() noexcept try {
 }
 
 void CMainDlg::OnLoadFinished() {
-    m_animation->Stop();
-    m_animation->ShowWindow(SW_HIDE);
-    m_btnPause.ShowWindow(SW_HIDE);
-    m_btnContinue.ShowWindow(SW_HIDE);
-    m_btnStop.ShowWindow(SW_HIDE);
-    m_progress.ShowWindow(SW_HIDE);
-    m_btnBack.ShowWindow(SW_SHOW);
-    m_btnRecover.ShowWindow(SW_SHOW);
+    Take(MainEvent::LoadFinished);
     FinishWorker();
 
     // Ticks given in the tree while the load ran were held back; the last one
     // is what the tree shows, and now every record takes it.
-    const int state = m_tickAll.LoadFinished(m_loaded) ? 2 : 1;
+    const TickState state = TickStateFor(m_tickAll.LoadFinished(m_loaded));
     SetTreeCheck(m_rootItem, state);
     SetTreeCheck(m_contactsItem, state);
     // Selecting an item that is already selected reports no change, so the
@@ -246,27 +231,29 @@ void CMainDlg::OnLoadFinished() {
 }
 
 void CMainDlg::OnPause() {
-    m_pause.Pause();
-    m_animation->Stop();
-    m_btnPause.ShowWindow(SW_HIDE);
-    m_btnContinue.ShowWindow(SW_SHOW);
+    // Only a load or a recovery waits on the event; the animation stays, frozen.
+    if (!m_flow.On(MainEvent::Pause)) return;
+    m_hPauseEvent.Pause();
+    ApplyView();
 }
 
 void CMainDlg::OnContinue() {
-    m_pause.Run();
-    m_animation->Start();
-    m_btnContinue.ShowWindow(SW_HIDE);
-    m_btnPause.ShowWindow(SW_SHOW);
+    if (!m_flow.On(MainEvent::Continue)) return;
+    m_hPauseEvent.Run();
+    ApplyView();
 }
 
 void CMainDlg::OnStop() {
     // Wakes a paused worker, which then sees the request and ends its run.
+    // Nothing visible changes: the worker's end restores the window.
+    m_flow.On(MainEvent::Stop);
     m_stopRequested = 1;
     m_readerStop.Raise();
-    m_pause.Run();
+    m_hPauseEvent.Run();
 }
 
 void CMainDlg::OnBack() {
+    if (!m_flow.Offers(MainControl::Back)) return;
     CMsgBox box;
     const INT_PTR answer = box.ShowMessage(kMsgBoxWarning, kMsgBoxYes | kMsgBoxNo,
                                            L"Are you sure to go back to reload the data from Android phone?", m_hWnd);
@@ -276,21 +263,15 @@ void CMainDlg::OnBack() {
     m_tree.SetCategory(L"Contacts", m_contactsItem, 0);
     for (HTREEITEM child = m_tree.GetNextItem(m_rootItem, TVGN_CHILD); child != nullptr;
          child = m_tree.GetNextItem(child, TVGN_NEXT)) {
-        SetTreeCheck(child, 1);
+        SetTreeCheck(child, kUnticked);
     }
     m_tree.SelectItem(m_rootItem);
-    m_list->ShowWindow(SW_HIDE);
-    m_tree.ShowWindow(SW_HIDE);
-    m_btnRecover.ShowWindow(SW_HIDE);
-    m_btnBack.ShowWindow(SW_HIDE);
 
-    m_totalCount = 0;
+    // ClearResults reset the counters (m_totalCount, m_doneCount).
     m_tickedCount = 0;
-    m_doneCount = 0;
     m_progress.SetPos(0);
 
-    m_page = 1;
-    m_loadState = -1;
+    Take(MainEvent::BackConfirmed);
     m_frameTimerOn = 0;
     Invalidate(false);
     UpdateWindow();
@@ -300,18 +281,15 @@ void CMainDlg::OnBack() {
 }
 
 void CMainDlg::OnRefresh() {
-    m_btnRefresh.ShowWindow(SW_HIDE);
-    m_helpLink.ShowWindow(SW_HIDE);
+    if (!Take(MainEvent::Refresh)) return;
     m_frameTimerOn = 0;
-    m_loadState = -1;
     Invalidate(false);
     StartAcquisition();
 }
 
 void CMainDlg::OnTimer(UINT_PTR id) {
-    if (id == cdv::kLoadingGifTimerId) {
-        cdv::StepLoadingGif(m_hWnd, cdv::LoadingGifState{m_loadingImage.get(), m_frameTimerOn, m_frameIndex,
-                                                          m_statusRect});
+    if (id == kLoadingGifTimerId) {
+        StepLoadingGif(m_hWnd, LoadingGifState{m_loadingImage.get(), m_frameTimerOn, m_frameIndex, m_statusRect});
     } else if (id == kUpdateCheckTimerId) {
         KillTimer(kUpdateCheckTimerId);
         StartUpdateCheck();
@@ -334,21 +312,23 @@ void CMainDlg::CloseWindow(INT_PTR code) {
     // ask it to stop, wake it, and wait for it before any of them goes.
     m_stopRequested = 1;
     m_readerStop.Raise();
-    if (m_hPauseEvent != nullptr) m_pause.Run();
+    if (m_hPauseEvent.event != nullptr) m_hPauseEvent.Run();
     if (m_hCancelEvent != nullptr) ::SetEvent(m_hCancelEvent);
     FinishWorker();
 
-    if (m_hPauseEvent != nullptr) {
-        ::CloseHandle(m_hPauseEvent);
-        m_hPauseEvent = nullptr;
+    if (m_hPauseEvent.event != nullptr) {
+        ::CloseHandle(m_hPauseEvent.event);
+        m_hPauseEvent.event = nullptr;
     }
     ClearResults();
     if (m_list && m_list->IsWindow()) m_list->DestroyWindow();
     m_list.reset();
     DeleteCopies();
     if (m_frameTimerOn) {
-        KillTimer(cdv::kLoadingGifTimerId);
+        KillTimer(kLoadingGifTimerId);
         m_frameTimerOn = 0;
     }
     EndDialog(code);
 }
+
+}  // namespace cdv

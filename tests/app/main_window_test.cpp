@@ -30,7 +30,7 @@ TEST_F(MainWindowTest, MissingImageFolderStillGivesTheRoundedFrame) {
     bool openAfterEscape = false;
     INT_PTR code = uitest::RunModal(
         [] {
-            CMainDlg dlg;
+            cdv::CMainDlg dlg;
             return dlg.DoModal(nullptr);
         },
         {[&](HWND dlg) {
@@ -68,30 +68,56 @@ TEST_F(MainWindowTest, MissingImageFolderStillGivesTheRoundedFrame) {
 TEST_F(MainWindowTest, CloseRequestEndsWithZero) {
     INT_PTR code = uitest::RunModal(
         [] {
-            CMainDlg dlg;
+            cdv::CMainDlg dlg;
             return dlg.DoModal(nullptr);
         },
         {[&](HWND dlg) { ::PostMessageW(dlg, WM_CLOSE, 0, 0); }});
     EXPECT_EQ(code, 0);
 }
 
+// Pumps this thread's messages until `done` or `limitMs` have passed.
+template <typename Done>
+bool PumpUntil(Done done, DWORD limitMs) {
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > limitMs) return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    return true;
+}
+
 TEST_F(MainWindowTest, FailurePagePaintsItsTexts) {
+    // No relay in the program folder: the read ends without a copy, one
+    // second after start.
+    uitest::ScratchFolder noRelay(L"no-relay");
+    cdv::MainWindowSettings settings;
+    settings.programFolder = noRelay.Path().substr(0, noRelay.Path().size() - 1);
+    settings.acquisition.startDelayMs = 1000;
     uitest::Capture before;
     uitest::Capture after;
+    bool failed = false;
     uitest::RunModal(
-        [] {
-            CMainDlg dlg;
+        [&] {
+            cdv::CMainDlg dlg(settings);
             return dlg.DoModal(nullptr);
         },
         {[&](HWND dlg) {
-            uitest::Repaint(dlg);
-            before = uitest::CaptureClient(dlg);
-            auto* self = static_cast<CMainDlg*>(fw::CDialogImplCore::FromHandle(dlg));
-            self->m_loadState = 0;
-            uitest::Repaint(dlg);
-            after = uitest::CaptureClient(dlg);
-            ::PostMessageW(dlg, WM_CLOSE, 0, 0);
-        }});
+             uitest::Repaint(dlg);
+             before = uitest::CaptureClient(dlg);
+         },
+         [&](HWND dlg) {
+             auto* self = static_cast<cdv::CMainDlg*>(fw::CDialogImplCore::FromHandle(dlg));
+             failed = PumpUntil([self] { return self->Probe().loadState == 0; }, 4000);
+             uitest::Repaint(dlg);
+             after = uitest::CaptureClient(dlg);
+             ::PostMessageW(dlg, WM_CLOSE, 0, 0);
+         }});
+    ASSERT_TRUE(failed);
     ASSERT_FALSE(after.Empty());
     // The red heading line at (100, 570): some pixels of its colour appear.
     int red = 0;

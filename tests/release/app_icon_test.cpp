@@ -123,8 +123,8 @@ TEST(MainWindowIcon, TheMainWindowCarriesTheLargeAndTheSmallIcon) {
     const WPARAM kinds[2] = {ICON_BIG, ICON_SMALL};
     const INT_PTR code = uitest::RunModal(
         [] {
-            MainWindowSettings settings;  // no update check, no relay
-            CMainDlg dlg(settings);
+            cdv::MainWindowSettings settings;  // no update check, no relay
+            cdv::CMainDlg dlg(settings);
             return dlg.DoModal(nullptr);
         },
         {[&](HWND dlg) {

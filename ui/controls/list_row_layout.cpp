@@ -7,11 +7,11 @@ std::uint32_t RowBackground(int rowIndex, bool selected) {
     return (rowIndex % 2 != 0) ? kRowOddColour : kRowEvenColour;
 }
 
-int ListCheckFrame(int stateIndex) { return stateIndex == kRowUnticked ? 0 : 2; }
+int ListCheckFrame(int stateIndex) { return stateIndex == kUnticked ? 0 : 2; }
 
 int HeaderCheckFrame(bool ticked, bool hot) { return (ticked ? 2 : 0) + (hot ? 1 : 0); }
 
-int ToggledRowState(int stateIndex) { return stateIndex == kRowUnticked ? kRowTicked : kRowUnticked; }
+int ToggledRowState(int stateIndex) { return stateIndex == kUnticked ? kTicked : kUnticked; }
 
 ListCellLayout LayoutListCell(int column, const fw::Rect& label, int offset, int checkStripWidth,
                               int checkStripHeight, bool deleted, int markerWidth) {

@@ -5,13 +5,10 @@
 
 #include <cstdint>
 
+#include "ui/controls/tick_state.h"
 #include "ui/framework/geometry.h"
 
 namespace cdv {
-
-// State image index of a row (bits 12-15 of the item state).
-constexpr int kRowUnticked = 1;
-constexpr int kRowTicked = 2;
 
 constexpr int kListCheckFrames = 4;
 constexpr int kListCheckLeft = 5;   // check box x inside the row

@@ -99,7 +99,7 @@ bool CListViewCheck1::RowIsDeleted(int row) const {
 void CListViewCheck1::SyncCheckAllBox() {
     const int count = GetItemCount();
     for (int row = 0; row < count; ++row) {
-        if (RowState(row) == cdv::kRowUnticked) {
+        if (RowState(row) == cdv::kUnticked) {
             m_header.SetCheckAll(false);
             return;
         }
@@ -111,7 +111,7 @@ void CListViewCheck1::ToggleRow(int row) {
     const int state = cdv::ToggledRowState(RowState(row));
     SetItemState(row, INDEXTOSTATEIMAGEMASK(state), LVIS_STATEIMAGEMASK);
     SyncCheckAllBox();
-    ::SendMessageW(GetParent(), kMsgRowTickChanged, static_cast<WPARAM>(row), state == cdv::kRowTicked ? 1 : 0);
+    ::SendMessageW(GetParent(), kMsgRowTickChanged, static_cast<WPARAM>(row), state == cdv::kTicked ? 1 : 0);
 }
 
 LRESULT CListViewCheck1::SetAllChecks(WPARAM ticked) {
@@ -121,7 +121,7 @@ LRESULT CListViewCheck1::SetAllChecks(WPARAM ticked) {
     // One repaint at the end instead of one invalidation per row.
     SendMessage(WM_SETREDRAW, FALSE);
     for (int row = 0; row < count; ++row) {
-        SetItemState(row, INDEXTOSTATEIMAGEMASK(on ? cdv::kRowTicked : cdv::kRowUnticked), LVIS_STATEIMAGEMASK);
+        SetItemState(row, INDEXTOSTATEIMAGEMASK(on ? cdv::kTicked : cdv::kUnticked), LVIS_STATEIMAGEMASK);
         ::SendMessageW(GetParent(), kMsgRowTickChanged, static_cast<WPARAM>(row), on ? 1 : 0);
     }
     SendMessage(WM_SETREDRAW, TRUE);

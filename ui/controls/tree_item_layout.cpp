@@ -48,14 +48,14 @@ fw::Rect TreeCheckZone(bool groupItem, const fw::Rect& line, const TreeSkinSizes
 
 int TreeCheckFrame(bool hasData, int stateIndex) {
     if (!hasData) return kTreeFrameUnavailable;
-    return stateIndex == kItemUnticked ? kTreeFrameUnticked : kTreeFrameTicked;
+    return stateIndex == kUnticked ? kTreeFrameUnticked : kTreeFrameTicked;
 }
 
 int RootStateFor(const std::vector<CategoryState>& categories) {
     for (const CategoryState& c : categories) {
-        if (c.hasData && c.stateIndex == kItemUnticked) return kItemUnticked;
+        if (c.hasData && c.stateIndex == kUnticked) return kUnticked;
     }
-    return kItemTicked;
+    return kTicked;
 }
 
 std::vector<std::size_t> CategoriesChangedBy(const std::vector<CategoryState>& categories,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/controls/tick_state.h"
 #include "ui/framework/geometry.h"
 
 namespace cdv {
@@ -14,10 +15,6 @@ constexpr int kTreeCheckFrames = 5;
 constexpr int kTreeFrameUnticked = 0;
 constexpr int kTreeFrameTicked = 3;
 constexpr int kTreeFrameUnavailable = 4;
-
-// State image index of an item (bits 12-15 of the item state).
-constexpr int kItemUnticked = 1;
-constexpr int kItemTicked = 2;
 
 struct Size {
     int width = 0;

@@ -238,9 +238,9 @@ void CTreeViewEx1::RecomputeRootTick() {
 }
 
 void CTreeViewEx1::ToggleItem(const ItemFacts& facts) {
-    const int state = facts.stateIndex == cdv::kItemUnticked ? cdv::kItemTicked : cdv::kItemUnticked;
+    const int state = facts.stateIndex == cdv::kUnticked ? cdv::kTicked : cdv::kUnticked;
     SetStateIndex(facts.item, state);
-    const int ticked = state == cdv::kItemTicked ? 1 : 0;
+    const int ticked = state == cdv::kTicked ? 1 : 0;
     HWND parent = GetParent();
     if (facts.group) {
         const LRESULT count = SendMessage(TVM_GETCOUNT);

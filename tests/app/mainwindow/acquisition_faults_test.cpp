@@ -82,12 +82,12 @@ struct Outcome {
 };
 
 bool InResults(CMainDlg& d) {
-  return d.m_page == 2 && d.m_hWorker == nullptr && Visible(d.m_btnRecover) && Visible(d.m_tree) &&
-         !Visible(d.m_progress);
+  return d.Probe().page == 2 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER)) && Visible(d.Probe().tree->m_hWnd) &&
+         !Visible(d.Probe().progress);
 }
 
 bool OnFailurePage(CMainDlg& d) {
-  return d.m_page == 1 && d.m_loadState == 0 && d.m_hWorker == nullptr && Visible(d.m_btnRefresh);
+  return d.Probe().page == 1 && d.Probe().loadState == 0 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_REFRESH));
 }
 
 // Runs the window until it shows either end page; on the results page it
@@ -120,12 +120,12 @@ Outcome RunToAnEnd(ProgramFolder& program, const std::wstring& keepCopyAs,
                   [&](CMainDlg& d) {
                     outcome.tookMs = GetTickCount() - start;
                     if (!outcome.resultsPage) return;
-                    outcome.label = TreeText(d, d.m_contactsItem);
+                    outcome.label = TreeText(d, d.Probe().contactsItem);
                     outcome.rows = RowCount(d);
                     CopyFileW(WorkingCopyFor(program.Folder()).c_str(), keepCopyAs.c_str(), FALSE);
                   }),
                WaitFor("recover",
-                       [&](CMainDlg& d) { return !outcome.resultsPage || ClickControl(d.m_btnRecover.m_hWnd); }),
+                       [&](CMainDlg& d) { return !outcome.resultsPage || ClickControl(Item(d, CDV_ID_RECOVER)); }),
                WaitFor("recovered",
                        [&](CMainDlg& d) {
                          if (!outcome.resultsPage) return true;

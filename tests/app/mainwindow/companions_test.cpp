@@ -71,8 +71,8 @@ struct Seen {
 };
 
 bool InResults(CMainDlg& d) {
-  return d.m_page == 2 && d.m_hWorker == nullptr && Visible(d.m_btnRecover) && Visible(d.m_tree) &&
-         !Visible(d.m_progress);
+  return d.Probe().page == 2 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER)) && Visible(d.Probe().tree->m_hWnd) &&
+         !Visible(d.Probe().progress);
 }
 
 Seen RunToResults(ProgramFolder& program) {

@@ -172,36 +172,47 @@ bool ClickControl(HWND control) {
 
 bool Visible(HWND h) { return h != nullptr && ::IsWindowVisible(h) != FALSE; }
 
-int RowCount(CMainDlg& dlg) { return dlg.m_list ? dlg.m_list->GetItemCount() : 0; }
+int RowCount(CMainDlg& dlg) {
+  CListViewCheck1* list = dlg.Probe().list;
+  return list ? list->GetItemCount() : 0;
+}
 
 cdv::ContactRecord* RowRecord(CMainDlg& dlg, int row) {
   LVITEMW item{};
   item.mask = LVIF_PARAM;
   item.iItem = row;
-  if (!dlg.m_list || !dlg.m_list->GetItem(&item)) return nullptr;
+  CListViewCheck1* list = dlg.Probe().list;
+  if (!list || !list->GetItem(&item)) return nullptr;
   return reinterpret_cast<cdv::ContactRecord*>(item.lParam);
 }
 
 std::wstring RowText(CMainDlg& dlg, int row, int column) {
-  return dlg.m_list ? dlg.m_list->GetItemText(row, column) : std::wstring();
+  CListViewCheck1* list = dlg.Probe().list;
+  return list ? list->GetItemText(row, column) : std::wstring();
 }
 
-int RowState(CMainDlg& dlg, int row) { return dlg.m_list ? dlg.m_list->RowState(row) : -1; }
+int RowState(CMainDlg& dlg, int row) {
+  CListViewCheck1* list = dlg.Probe().list;
+  return list ? list->RowState(row) : -1;
+}
 
-int TreeState(CMainDlg& dlg, HTREEITEM item) { return dlg.m_tree.StateIndex(item); }
+int TreeState(CMainDlg& dlg, HTREEITEM item) { return dlg.Probe().tree->StateIndex(item); }
 
-std::wstring TreeText(CMainDlg& dlg, HTREEITEM item) { return dlg.m_tree.GetItemText(item); }
+std::wstring TreeText(CMainDlg& dlg, HTREEITEM item) { return dlg.Probe().tree->GetItemText(item); }
+
+HWND Item(CMainDlg& dlg, int id) { return ::GetDlgItem(dlg.m_hWnd, id); }
 
 bool ClickRowCheck(CMainDlg& dlg, int row) {
-  if (!dlg.m_list) return false;
-  dlg.m_list->SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+  CListViewCheck1* list = dlg.Probe().list;
+  if (!list) return false;
+  list->SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
   RECT bounds{};
-  if (!dlg.m_list || !dlg.m_list->GetItemRect(row, &bounds, LVIR_BOUNDS)) return false;
+  if (!list->GetItemRect(row, &bounds, LVIR_BOUNDS)) return false;
   const fw::Rect zone =
       cdv::ListCheckZone(fw::Rect{bounds.left, bounds.top, bounds.right, bounds.bottom},
-                         static_cast<int>(fw::ImageWidth(dlg.m_list->m_checkBoxImage.get())),
-                         static_cast<int>(fw::ImageHeight(dlg.m_list->m_checkBoxImage.get())));
-  ClickAt(dlg.m_list->m_hWnd, (zone.left + zone.right) / 2, (zone.top + zone.bottom) / 2);
+                         static_cast<int>(fw::ImageWidth(list->m_checkBoxImage.get())),
+                         static_cast<int>(fw::ImageHeight(list->m_checkBoxImage.get())));
+  ClickAt(list->m_hWnd, (zone.left + zone.right) / 2, (zone.top + zone.bottom) / 2);
   return true;
 }
 

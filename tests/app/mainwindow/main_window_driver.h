@@ -14,6 +14,9 @@
 
 namespace mwtest {
 
+using cdv::CMainDlg;
+using cdv::MainWindowSettings;
+
 // What a stand-alone program showing the main window sets up first and
 // undoes last: COM, the common controls, GDI+ and the skin's image folder
 // beside the program.
@@ -65,6 +68,9 @@ bool ClickControl(HWND control);
 void PostKey(HWND window, UINT vk);
 // A left click posted at a client point of `window`.
 void ClickAt(HWND window, int x, int y);
+
+// The window's control with a template id (resource.h).
+HWND Item(CMainDlg& dlg, int id);
 
 // Rows and ticks as the user sees them.
 int RowCount(CMainDlg& dlg);

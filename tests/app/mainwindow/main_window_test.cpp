@@ -23,8 +23,8 @@ namespace {
 
 using namespace mwtest;
 
-constexpr int kUnticked = 1;
-constexpr int kTicked = 2;
+using cdv::kTicked;
+using cdv::kUnticked;
 
 MainWindowSettings SettingsFor(const ProgramFolder& program) {
   MainWindowSettings settings;
@@ -39,15 +39,15 @@ MainWindowSettings SettingsFor(const ProgramFolder& program) {
 
 std::wstring ContactsLabel(int n) { return L"Contacts (" + std::to_wstring(n) + L")"; }
 
-bool Acquiring(CMainDlg& d) { return d.m_page == 1 && d.m_loadState == -1 && d.m_hWorker != nullptr; }
+bool Acquiring(CMainDlg& d) { return d.Probe().page == 1 && d.Probe().loadState == -1 && d.Probe().worker != nullptr; }
 
 bool InResults(CMainDlg& d) {
-  return d.m_page == 2 && d.m_hWorker == nullptr && Visible(d.m_btnRecover) && Visible(d.m_tree) &&
-         !Visible(d.m_progress);
+  return d.Probe().page == 2 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER)) && Visible(d.Probe().tree->m_hWnd) &&
+         !Visible(d.Probe().progress);
 }
 
-Step ClickStep(std::string name, CImgButton CMainDlg::*button) {
-  return WaitFor(std::move(name), [button](CMainDlg& d) { return ClickControl((d.*button).m_hWnd); });
+Step ClickStep(std::string name, int id) {
+  return WaitFor(std::move(name), [id](CMainDlg& d) { return ClickControl(Item(d, id)); });
 }
 
 // Answers the message box that is open over the window with one of its buttons.
@@ -97,38 +97,38 @@ TEST_F(MainWindowTest, TheWholeRoadFromAcquiringToResults) {
       dlg, {
                WaitFor("acquiring with the loading picture",
                        [&](CMainDlg& d) {
-                         firstFrame = d.m_frameIndex;
-                         return Acquiring(d) && d.m_frameTimerOn == 1 && !Visible(d.m_tree) &&
-                                !Visible(d.m_btnRefresh);
+                         firstFrame = d.Probe().frameIndex;
+                         return Acquiring(d) && d.Probe().frameTimerOn == 1 && !Visible(d.Probe().tree->m_hWnd) &&
+                                !Visible(Item(d, CDV_ID_REFRESH));
                        }),
-               WaitFor("the loading picture steps", [&](CMainDlg& d) { return d.m_frameIndex != firstFrame; }),
+               WaitFor("the loading picture steps", [&](CMainDlg& d) { return d.Probe().frameIndex != firstFrame; }),
                WaitFor("results", InResults),
                Do("read the results",
                   [&](CMainDlg& d) {
-                    label = TreeText(d, d.m_contactsItem);
+                    label = TreeText(d, d.Probe().contactsItem);
                     rows = RowCount(d);
                     for (int r = 0; r < rows; ++r) {
                       const bool deleted = RowRecord(d, r) != nullptr && RowRecord(d, r)->deleted != 0;
                       if (deleted && r == deletedFirst) ++deletedFirst;
                       if (deleted && r > deletedFirst) deletedOnlyFirst = false;
                     }
-                    cardName = d.m_contactCard ? std::wstring(d.m_contactCard->Name().begin(),
-                                                              d.m_contactCard->Name().end())
+                    cardName = d.Probe().contactCard ? std::wstring(d.Probe().contactCard->Name().begin(),
+                                                              d.Probe().contactCard->Name().end())
                                                : L"(no card)";
                     row0Name = RowText(d, 0, 0);
-                    uitest::Repaint(d.m_list->m_hWnd);
+                    uitest::Repaint(d.Probe().list->m_hWnd);
                     RECT first{};
-                    d.m_list->GetItemRect(0, &first, LVIR_BOUNDS);
-                    redInFirstRow = RedPixels(uitest::CaptureClient(d.m_list->m_hWnd), first.top, first.bottom);
+                    d.Probe().list->GetItemRect(0, &first, LVIR_BOUNDS);
+                    redInFirstRow = RedPixels(uitest::CaptureClient(d.Probe().list->m_hWnd), first.top, first.bottom);
                     // The first live row, scrolled into view below the deleted ones.
-                    d.m_list->SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(expected.carvedRows), FALSE);
-                    uitest::Repaint(d.m_list->m_hWnd);
+                    d.Probe().list->SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(expected.carvedRows), FALSE);
+                    uitest::Repaint(d.Probe().list->m_hWnd);
                     RECT live{};
                     RECT client{};
-                    d.m_list->GetItemRect(expected.carvedRows, &live, LVIR_BOUNDS);
-                    ::GetClientRect(d.m_list->m_hWnd, &client);
+                    d.Probe().list->GetItemRect(expected.carvedRows, &live, LVIR_BOUNDS);
+                    ::GetClientRect(d.Probe().list->m_hWnd, &client);
                     liveRowShown = live.top >= 0 && live.bottom <= client.bottom && live.bottom > live.top;
-                    redInLiveRow = RedPixels(uitest::CaptureClient(d.m_list->m_hWnd), live.top, live.bottom);
+                    redInLiveRow = RedPixels(uitest::CaptureClient(d.Probe().list->m_hWnd), live.top, live.bottom);
                     copyWhileShown = ::GetFileAttributesW(WorkingCopyFor(program.Folder()).c_str()) !=
                                      INVALID_FILE_ATTRIBUTES;
                   }),
@@ -140,10 +140,10 @@ TEST_F(MainWindowTest, TheWholeRoadFromAcquiringToResults) {
                AfterPostedMessages(),
                Do("change nothing",
                   [&](CMainDlg& d) {
-                    idleCommandsIgnored = InResults(d) && !Visible(d.m_btnPause) && !Visible(d.m_btnContinue) &&
-                                          !Visible(d.m_animation->m_hWnd);
+                    idleCommandsIgnored = InResults(d) && !Visible(Item(d, CDV_ID_PAUSE)) && !Visible(Item(d, CDV_ID_CONTINUE)) &&
+                                          !Visible(d.Probe().animation->m_hWnd);
                   }),
-               ClickStep("close button", &CMainDlg::m_btnClose),
+               ClickStep("close button", CDV_ID_CLOSE),
            });
   EXPECT_EQ(run.failedStep, "");
   EXPECT_EQ(run.code, 1000);
@@ -203,11 +203,11 @@ struct LoadInterrupter {
     pauseAt = pause;
     stopAt = stop;
     active = true;
-    ::SetWindowSubclass(d.m_progress, &LoadInterrupter::Hook, 1, reinterpret_cast<DWORD_PTR>(this));
+    ::SetWindowSubclass(d.Probe().progress, &LoadInterrupter::Hook, 1, reinterpret_cast<DWORD_PTR>(this));
   }
   void Disarm(CMainDlg& d) {
     active = false;
-    ::RemoveWindowSubclass(d.m_progress, &LoadInterrupter::Hook, 1);
+    ::RemoveWindowSubclass(d.Probe().progress, &LoadInterrupter::Hook, 1);
   }
 };
 
@@ -220,6 +220,7 @@ TEST_F(MainWindowTest, PauseContinueStopBackAndANewLoad) {
   CMainDlg dlg(SettingsFor(program));
   LoadInterrupter interrupter;
   bool heldWhilePaused = false;
+  bool hiddenCommandsIgnored = false;
   std::wstring stoppedLabel;
   std::wstring labelBeforeNo;
   int rowsBeforeNo = 0;
@@ -236,56 +237,70 @@ TEST_F(MainWindowTest, PauseContinueStopBackAndANewLoad) {
                }),
                WaitFor("paused after two records",
                        [&](CMainDlg& d) {
-                         return interrupter.positions == 2 && Visible(d.m_btnContinue) && !Visible(d.m_btnPause) &&
-                                !d.m_animation->IsRunning() && Visible(d.m_animation->m_hWnd);
+                         return interrupter.positions == 2 && Visible(Item(d, CDV_ID_CONTINUE)) && !Visible(Item(d, CDV_ID_PAUSE)) &&
+                                !d.Probe().animation->IsRunning() && Visible(d.Probe().animation->m_hWnd);
                        }),
                Pause(400),
-               Do("still held", [&](CMainDlg& d) { heldWhilePaused = interrupter.positions == 2 && d.m_hWorker; }),
+               Do("still held", [&](CMainDlg& d) { heldWhilePaused = interrupter.positions == 2 && d.Probe().worker; }),
+               // Back, Recover and Refresh are hidden while a load runs; sent
+               // anyway, they must neither free the records the worker builds
+               // nor start a second worker.
+               Do("hidden buttons' commands", [](CMainDlg& d) {
+                 for (int id : {CDV_ID_BACK, CDV_ID_RECOVER, CDV_ID_REFRESH}) {
+                   ::PostMessageW(d.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+                 }
+               }),
+               AfterPostedMessages(),
+               Do("are ignored", [&](CMainDlg& d) {
+                 hiddenCommandsIgnored = OwnedPopup(d.m_hWnd) == nullptr && d.Probe().page == 2 &&
+                                         interrupter.positions == 2 && Visible(Item(d, CDV_ID_CONTINUE));
+               }),
                Do("stop after five", [&](CMainDlg&) { interrupter.stopAt = 5; }),
-               ClickStep("continue", &CMainDlg::m_btnContinue),
+               ClickStep("continue", CDV_ID_CONTINUE),
                WaitFor("results after the stop", InResults),
                Do("read", [&](CMainDlg& d) {
                  interrupter.Disarm(d);
-                 stoppedLabel = TreeText(d, d.m_contactsItem);
+                 stoppedLabel = TreeText(d, d.Probe().contactsItem);
                  labelBeforeNo = stoppedLabel;
                  rowsBeforeNo = RowCount(d);
                }),
-               ClickStep("back", &CMainDlg::m_btnBack),
+               ClickStep("back", CDV_ID_BACK),
                AnswerBox("answer No", 1014, &backQuestion),
                WaitFor("the box closed", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) == nullptr; }),
                AfterPostedMessages(),
                Do("nothing changed", [&](CMainDlg& d) {
-                 unchangedAfterNo = InResults(d) && Visible(d.m_btnBack) && Visible(d.m_list->m_hWnd) &&
-                                    TreeText(d, d.m_contactsItem) == labelBeforeNo && RowCount(d) == rowsBeforeNo &&
+                 unchangedAfterNo = InResults(d) && Visible(Item(d, CDV_ID_BACK)) && Visible(d.Probe().list->m_hWnd) &&
+                                    TreeText(d, d.Probe().contactsItem) == labelBeforeNo && RowCount(d) == rowsBeforeNo &&
                                     OwnedPopup(d.m_hWnd) == nullptr;
                }),
-               ClickStep("back again", &CMainDlg::m_btnBack),
+               ClickStep("back again", CDV_ID_BACK),
                AnswerBox("answer Yes", 1012),
                WaitFor("acquiring again, the loading picture painted again", [](CMainDlg& d) {
-                 return Acquiring(d) && d.m_frameTimerOn == 1 && !Visible(d.m_tree) && !Visible(d.m_list->m_hWnd) &&
-                        !Visible(d.m_btnBack) && d.m_totalCount == 0;
+                 return Acquiring(d) && d.Probe().frameTimerOn == 1 && !Visible(d.Probe().tree->m_hWnd) && !Visible(d.Probe().list->m_hWnd) &&
+                        !Visible(Item(d, CDV_ID_BACK)) && d.Probe().totalCount == 0;
                }),
                WaitFor("the new load runs to its end", InResults),
-               Do("read the full load", [&](CMainDlg& d) { fullLabel = TreeText(d, d.m_contactsItem); }),
-               ClickStep("back for a third load", &CMainDlg::m_btnBack),
+               Do("read the full load", [&](CMainDlg& d) { fullLabel = TreeText(d, d.Probe().contactsItem); }),
+               ClickStep("back for a third load", CDV_ID_BACK),
                AnswerBox("yes", 1012),
                WaitFor("acquiring a third time", [&](CMainDlg& d) {
                  if (!Acquiring(d)) return false;
                  interrupter.Arm(d, 3, 0);
                  return true;
                }),
-               WaitFor("paused", [&](CMainDlg& d) { return interrupter.positions == 3 && Visible(d.m_btnContinue); }),
-               ClickStep("stop while paused", &CMainDlg::m_btnStop),
+               WaitFor("paused", [&](CMainDlg& d) { return interrupter.positions == 3 && Visible(Item(d, CDV_ID_CONTINUE)); }),
+               ClickStep("stop while paused", CDV_ID_STOP),
                WaitFor("results", InResults),
                Do("read", [&](CMainDlg& d) {
                  interrupter.Disarm(d);
-                 pausedThenStoppedLabel = TreeText(d, d.m_contactsItem);
+                 pausedThenStoppedLabel = TreeText(d, d.Probe().contactsItem);
                }),
                Do("close request", [](CMainDlg& d) { ::PostMessageW(d.m_hWnd, WM_CLOSE, 0, 0); }),
            });
   EXPECT_EQ(run.failedStep, "");
   EXPECT_EQ(run.code, 0);
   EXPECT_TRUE(heldWhilePaused);
+  EXPECT_TRUE(hiddenCommandsIgnored);
   EXPECT_EQ(stoppedLabel, ContactsLabel(5));
   EXPECT_EQ(backQuestion, L"Are you sure to go back to reload the data from Android phone?");
   EXPECT_TRUE(unchangedAfterNo);
@@ -297,7 +312,7 @@ TEST_F(MainWindowTest, PauseContinueStopBackAndANewLoad) {
 // A handle of the running worker of its own, to see when that thread ends.
 HANDLE WorkerHandle(CMainDlg& d) {
   HANDLE copy = nullptr;
-  ::DuplicateHandle(::GetCurrentProcess(), d.m_hWorker, ::GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0);
+  ::DuplicateHandle(::GetCurrentProcess(), d.Probe().worker, ::GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0);
   return copy;
 }
 
@@ -340,7 +355,7 @@ TEST_F(MainWindowTest, ClosingWaitsForTheRunningWorkerFirst) {
     std::vector<Step> steps;
     if (duringRecover) {
       steps = {WaitFor("results", InResults), Do("arm", [&](CMainDlg& d) { interrupter.Arm(d, 2, 0); }),
-               ClickStep("recover", &CMainDlg::m_btnRecover)};
+               ClickStep("recover", CDV_ID_RECOVER)};
     } else {
       steps = {WaitFor("acquiring", [&](CMainDlg& d) {
         if (!Acquiring(d)) return false;
@@ -348,7 +363,7 @@ TEST_F(MainWindowTest, ClosingWaitsForTheRunningWorkerFirst) {
         return true;
       })};
     }
-    steps.push_back(WaitFor("paused", [&](CMainDlg& d) { return interrupter.positions == 2 && Visible(d.m_btnContinue); }));
+    steps.push_back(WaitFor("paused", [&](CMainDlg& d) { return interrupter.positions == 2 && Visible(Item(d, CDV_ID_CONTINUE)); }));
     steps.push_back(Do("close", [&](CMainDlg& d) {
       worker = WorkerHandle(d);
       ::PostMessageW(d.m_hWnd, WM_CLOSE, 0, 0);
@@ -359,8 +374,8 @@ TEST_F(MainWindowTest, ClosingWaitsForTheRunningWorkerFirst) {
     ASSERT_NE(worker, nullptr);
     EXPECT_EQ(::WaitForSingleObject(worker, 0), WAIT_OBJECT_0) << (duringRecover ? "recover" : "load");
     ::CloseHandle(worker);
-    EXPECT_EQ(dlg.m_hWorker, nullptr);
-    EXPECT_EQ(dlg.m_loaded.lists.contacts, nullptr) << "released after the worker ended";
+    EXPECT_EQ(dlg.Probe().worker, nullptr);
+    EXPECT_EQ(dlg.Probe().loaded->lists.contacts, nullptr) << "released after the worker ended";
   }
 }
 
@@ -376,8 +391,8 @@ TEST_F(MainWindowTest, FailurePageAndRefresh) {
       dlg, {
                WaitFor("failure page",
                        [](CMainDlg& d) {
-                         return d.m_page == 1 && d.m_loadState == 0 && d.m_hWorker == nullptr &&
-                                Visible(d.m_btnRefresh) && Visible(d.m_helpLink.m_hWnd);
+                         return d.Probe().page == 1 && d.Probe().loadState == 0 && d.Probe().worker == nullptr &&
+                                Visible(Item(d, CDV_ID_REFRESH)) && Visible(d.Probe().helpLink->m_hWnd);
                        }),
                Do("look at it",
                   [&](CMainDlg& d) {
@@ -392,8 +407,8 @@ TEST_F(MainWindowTest, FailurePageAndRefresh) {
                       for (int x = 120; x < 460; ++x) hintPixels += uitest::Near(c.At(x, y), uitest::Rgb(10, 0, 0), 40);
                     }
                     // The help link: the page's white around its label, in the hints' face.
-                    const RECT link = d.m_helpLink.GetRectInParent();
-                    linkFaceIsTheHints = d.m_helpLink.GetLinkFont() == TkFontPool::Instance().FontByKey(0x100);
+                    const RECT link = d.Probe().helpLink->GetRectInParent();
+                    linkFaceIsTheHints = d.Probe().helpLink->GetLinkFont() == TkFontPool::Instance().FontByKey(0x100);
                     for (int y = link.top; y < link.bottom; ++y) {
                       for (int x = link.left; x < link.right; ++x) {
                         const uint32_t px = c.At(x, y);
@@ -404,11 +419,11 @@ TEST_F(MainWindowTest, FailurePageAndRefresh) {
                     linkArea = (link.right - link.left) * (link.bottom - link.top);
                   }),
                Do("the phone is there now", [&](CMainDlg&) { program.SetPullSource(TestDatabase(L"small")); }),
-               ClickStep("refresh", &CMainDlg::m_btnRefresh),
+               ClickStep("refresh", CDV_ID_REFRESH),
                WaitFor("acquiring again with the loading picture",
                        [&](CMainDlg& d) {
-                         refreshShowsLoading = Acquiring(d) && !Visible(d.m_btnRefresh) && !Visible(d.m_helpLink.m_hWnd);
-                         return refreshShowsLoading && d.m_frameTimerOn == 1;
+                         refreshShowsLoading = Acquiring(d) && !Visible(Item(d, CDV_ID_REFRESH)) && !Visible(d.Probe().helpLink->m_hWnd);
+                         return refreshShowsLoading && d.Probe().frameTimerOn == 1;
                        }),
                WaitFor("results", InResults),
                Do("exit", [](CMainDlg& d) { d.CloseWindow(0); }),
@@ -443,15 +458,15 @@ TEST_F(MainWindowTest, TicksAcrossTreeHeaderRowsAndRecords) {
   // The accounts of list 1 follow the tree's Contacts item only.
   auto allRecords = [](CMainDlg& d, bool ticked, bool accountsToo = true) {
     bool all = true;
-    for (cdv::ContactRecord* c = d.m_loaded.lists.contacts; c != nullptr; c = c->next) all = all && (c->ticked != 0) == ticked;
-    d.m_loaded.carved.ForEach([&](cdv::ContactRecord& c) { all = all && (c.ticked != 0) == ticked; });
-    for (cdv::AuxRecord* a = d.m_loaded.lists.aux; a != nullptr && accountsToo; a = a->next) {
+    for (cdv::ContactRecord* c = d.Probe().loaded->lists.contacts; c != nullptr; c = c->next) all = all && (c->ticked != 0) == ticked;
+    d.Probe().loaded->carved.ForEach([&](cdv::ContactRecord& c) { all = all && (c.ticked != 0) == ticked; });
+    for (cdv::AuxRecord* a = d.Probe().loaded->lists.aux; a != nullptr && accountsToo; a = a->next) {
       all = all && (a->ticked != 0) == ticked;
     }
     return all;
   };
   auto treeIs = [](CMainDlg& d, int state) {
-    return TreeState(d, d.m_contactsItem) == state && TreeState(d, d.m_rootItem) == state;
+    return TreeState(d, d.Probe().contactsItem) == state && TreeState(d, d.Probe().rootItem) == state;
   };
   // A row well inside the visible part of the list.
   const int last = 1 << 30;
@@ -469,7 +484,7 @@ TEST_F(MainWindowTest, TicksAcrossTreeHeaderRowsAndRecords) {
                   [&](CMainDlg& d) {
                     check("rows ticked", allRows(d, kTicked));
                     check("records ticked", allRecords(d, true, false));
-                    check("header ticked", d.m_list->Header().IsCheckAllTicked());
+                    check("header ticked", d.Probe().list->Header().IsCheckAllTicked());
                     check("tree ticked", treeIs(d, kTicked));
                   }),
                Do("untick a row", [&](CMainDlg& d) { ClickRowCheck(d, row(d, last)); }),
@@ -478,7 +493,7 @@ TEST_F(MainWindowTest, TicksAcrossTreeHeaderRowsAndRecords) {
                   [&](CMainDlg& d) {
                     check("record unticked", RowRecord(d, row(d, last))->ticked == 0);
                     check("others ticked", RowRecord(d, 0)->ticked != 0);
-                    check("header unticked", !d.m_list->Header().IsCheckAllTicked());
+                    check("header unticked", !d.Probe().list->Header().IsCheckAllTicked());
                     check("tree unticked", treeIs(d, kUnticked));
                   }),
                Do("tick it again", [&](CMainDlg& d) { ClickRowCheck(d, row(d, last)); }),
@@ -486,27 +501,27 @@ TEST_F(MainWindowTest, TicksAcrossTreeHeaderRowsAndRecords) {
                Do("header and tree ticked again",
                   [&](CMainDlg& d) {
                     check("record ticked", RowRecord(d, row(d, last))->ticked != 0);
-                    check("header ticked again", d.m_list->Header().IsCheckAllTicked());
+                    check("header ticked again", d.Probe().list->Header().IsCheckAllTicked());
                     check("tree ticked again", treeIs(d, kTicked));
                   }),
-               Do("untick Contacts in the tree", [&](CMainDlg& d) { PostKey(d.m_tree, VK_SPACE); }),
+               Do("untick Contacts in the tree", [&](CMainDlg& d) { PostKey(d.Probe().tree->m_hWnd, VK_SPACE); }),
                WaitFor("every row unticked", [&](CMainDlg& d) { return allRows(d, kUnticked); }),
                Do("records and header follow the tree",
                   [&](CMainDlg& d) {
                     check("records unticked", allRecords(d, false));
-                    check("header unticked by the tree", !d.m_list->Header().IsCheckAllTicked());
-                    check("root unticked", TreeState(d, d.m_rootItem) == kUnticked);
+                    check("header unticked by the tree", !d.Probe().list->Header().IsCheckAllTicked());
+                    check("root unticked", TreeState(d, d.Probe().rootItem) == kUnticked);
                   }),
-               Do("tick the header's box", [&](CMainDlg& d) { ClickControl(d.m_list->Header().CheckAllBox()); }),
+               Do("tick the header's box", [&](CMainDlg& d) { ClickControl(d.Probe().list->Header().CheckAllBox()); }),
                WaitFor("every row ticked", [&](CMainDlg& d) { return allRows(d, kTicked); }),
                Do("records and tree follow the header",
                   [&](CMainDlg& d) {
                     check("records ticked by the header", allRecords(d, true, false));
                     check("tree ticked by the header", treeIs(d, kTicked));
                   }),
-               Do("untick everything", [&](CMainDlg& d) { PostKey(d.m_tree, VK_SPACE); }),
+               Do("untick everything", [&](CMainDlg& d) { PostKey(d.Probe().tree->m_hWnd, VK_SPACE); }),
                WaitFor("unticked", [&](CMainDlg& d) { return allRows(d, kUnticked) && allRecords(d, false); }),
-               ClickStep("recover", &CMainDlg::m_btnRecover),
+               ClickStep("recover", CDV_ID_RECOVER),
                AnswerBox("nothing selected", 1011, &nothingTicked),
                Do("exit", [](CMainDlg& d) { d.CloseWindow(0); }),
            });
@@ -559,9 +574,9 @@ TEST_F(MainWindowTest, TicksOnTheRootDuringALoadCountWhenItEnds) {
       ++records;
       ticked += tick != 0 ? 1 : 0;
     };
-    for (cdv::ContactRecord* c = d.m_loaded.lists.contacts; c != nullptr; c = c->next) count(c->ticked);
-    d.m_loaded.carved.ForEach([&](cdv::ContactRecord& c) { count(c.ticked); });
-    for (cdv::AuxRecord* a = d.m_loaded.lists.aux; a != nullptr; a = a->next) count(a->ticked);
+    for (cdv::ContactRecord* c = d.Probe().loaded->lists.contacts; c != nullptr; c = c->next) count(c->ticked);
+    d.Probe().loaded->carved.ForEach([&](cdv::ContactRecord& c) { count(c.ticked); });
+    for (cdv::AuxRecord* a = d.Probe().loaded->lists.aux; a != nullptr; a = a->next) count(a->ticked);
     return records > 0 && ticked == 0;
   };
   int rootBefore = -1;
@@ -572,39 +587,39 @@ TEST_F(MainWindowTest, TicksOnTheRootDuringALoadCountWhenItEnds) {
   const RunResult run = RunMainWindow(
       dlg, {
                WaitFor("results of the first load", InResults),
-               ClickStep("back", &CMainDlg::m_btnBack),
+               ClickStep("back", CDV_ID_BACK),
                AnswerBox("yes", 1012),
                WaitFor("the second load holds in the reader",
                        [&](CMainDlg&) { return WaitForSingleObject(entered, 0) == WAIT_OBJECT_0; }),
                Do("press Space on the root",
                   [&](CMainDlg& d) {
-                    rootBefore = TreeState(d, d.m_rootItem);
-                    d.m_tree.SelectItem(d.m_rootItem);
-                    PostKey(d.m_tree, VK_SPACE);
+                    rootBefore = TreeState(d, d.Probe().rootItem);
+                    d.Probe().tree->SelectItem(d.Probe().rootItem);
+                    PostKey(d.Probe().tree->m_hWnd, VK_SPACE);
                   }),
-               WaitFor("the root flips", [&](CMainDlg& d) { return TreeState(d, d.m_rootItem) != rootBefore; }),
+               WaitFor("the root flips", [&](CMainDlg& d) { return TreeState(d, d.Probe().rootItem) != rootBefore; }),
                Do("again when that ticked it",
                   [&](CMainDlg& d) {
-                    if (TreeState(d, d.m_rootItem) == kTicked) PostKey(d.m_tree, VK_SPACE);
+                    if (TreeState(d, d.Probe().rootItem) == kTicked) PostKey(d.Probe().tree->m_hWnd, VK_SPACE);
                   }),
                WaitFor("root and Contacts unticked",
                        [&](CMainDlg& d) {
-                         return TreeState(d, d.m_rootItem) == kUnticked &&
-                                TreeState(d, d.m_contactsItem) == kUnticked;
+                         return TreeState(d, d.Probe().rootItem) == kUnticked &&
+                                TreeState(d, d.Probe().contactsItem) == kUnticked;
                        }),
                Do("let the load go on", [&](CMainDlg&) { SetEvent(release); }),
                WaitFor("results", InResults),
                Do("read the ticks",
                   [&](CMainDlg& d) {
-                    rootAfter = TreeState(d, d.m_rootItem);
-                    contactsAfter = TreeState(d, d.m_contactsItem);
+                    rootAfter = TreeState(d, d.Probe().rootItem);
+                    contactsAfter = TreeState(d, d.Probe().contactsItem);
                     rows = RowCount(d);
                     rowsTicked = 0;
                     for (int r = 0; r < rows; ++r) rowsTicked += RowState(d, r) == kTicked;
-                    headerTicked = d.m_list->Header().IsCheckAllTicked();
+                    headerTicked = d.Probe().list->Header().IsCheckAllTicked();
                     recordsUnticked = everyRecordUnticked(d);
                   }),
-               ClickStep("recover", &CMainDlg::m_btnRecover),
+               ClickStep("recover", CDV_ID_RECOVER),
                AnswerBox("nothing selected", 1011, &recoverAnswer),
                Do("exit", [](CMainDlg& d) { d.CloseWindow(0); }),
            });
@@ -638,7 +653,7 @@ TEST_F(MainWindowTest, ACommandLineThatWouldNotFitIsNotRun) {
   CMainDlg dlg(settings);
   const RunResult run = RunMainWindow(
       dlg, {
-               WaitFor("failure page", [](CMainDlg& d) { return d.m_loadState == 0 && Visible(d.m_btnRefresh); }),
+               WaitFor("failure page", [](CMainDlg& d) { return d.Probe().loadState == 0 && Visible(Item(d, CDV_ID_REFRESH)); }),
                Do("exit", [](CMainDlg& d) { d.CloseWindow(0); }),
            });
   EXPECT_EQ(run.failedStep, "");

@@ -106,14 +106,14 @@ TEST_F(MenuTest, ItemsActionsAndTheUpdater) {
   auto menuStep = [&](std::string name, UINT command) {
     return Do(std::move(name), [&choices, command](CMainDlg& d) {
       choices.push_back(command);
-      ClickControl(d.m_btnMenu);
+      ClickControl(Item(d, CDV_ID_MENU));
     });
   };
   const RunResult run = RunMainWindow(
       dlg, {
                WaitFor("open", [&](CMainDlg& d) {
                  ::ClientToScreen(d.m_hWnd, &expectedAt);
-                 return d.m_hWorker != nullptr;
+                 return d.Probe().worker != nullptr;
                }),
                menuStep("Home", 32771),
                menuStep("Help", 32775),
@@ -135,8 +135,8 @@ TEST_F(MenuTest, ItemsActionsAndTheUpdater) {
                WaitFor("updater started again", [&](CMainDlg&) { return UpdaterStarts(program).size() == 2; }),
                Do("home and support buttons",
                   [](CMainDlg& d) {
-                    ClickControl(d.m_btnHome);
-                    ClickControl(d.m_btnHelp);
+                    ClickControl(Item(d, CDV_ID_HOME));
+                    ClickControl(Item(d, CDV_ID_SUPPORT));
                   }),
                Do("Enter and Escape",
                   [](CMainDlg& d) {

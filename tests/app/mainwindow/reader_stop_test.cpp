@@ -31,7 +31,7 @@ TEST(ReaderStop, ClosingTheWindowEndsALongRead) {
   CMainDlg dlg(settings);
   const RunResult run = RunMainWindow(
       dlg, {
-               WaitFor("the load under way", [](CMainDlg& d) { return d.m_page == 2 && d.m_hWorker != nullptr; },
+               WaitFor("the load under way", [](CMainDlg& d) { return d.Probe().page == 2 && d.Probe().worker != nullptr; },
                        60000),
                Do("close", [](CMainDlg& d) { d.CloseWindow(0); }),
            });

@@ -155,8 +155,8 @@ struct RecoverWatch {
     if (msg == PBM_SETPOS && InSendMessage()) {
       if (++self->reports == 1) {
         CMainDlg& d = *self->dlg;
-        self->recovering = Visible(d.m_progress) && Visible(d.m_btnPause) && Visible(d.m_btnStop) &&
-                           !Visible(d.m_btnRecover) && !Visible(d.m_btnBack) && d.m_animation->IsRunning();
+        self->recovering = Visible(d.Probe().progress) && Visible(Item(d, CDV_ID_PAUSE)) && Visible(Item(d, CDV_ID_STOP)) &&
+                           !Visible(Item(d, CDV_ID_RECOVER)) && !Visible(Item(d, CDV_ID_BACK)) && d.Probe().animation->IsRunning();
       }
       if (self->reports == self->stopAt) ::SendMessageW(self->window, WM_COMMAND, MAKEWPARAM(1007, BN_CLICKED), 0);
     }
@@ -167,13 +167,13 @@ struct RecoverWatch {
     window = d.m_hWnd;
     reports = 0;
     stopAt = stop;
-    ::SetWindowSubclass(d.m_progress, &RecoverWatch::Hook, 2, reinterpret_cast<DWORD_PTR>(this));
+    ::SetWindowSubclass(d.Probe().progress, &RecoverWatch::Hook, 2, reinterpret_cast<DWORD_PTR>(this));
   }
-  void Disarm(CMainDlg& d) { ::RemoveWindowSubclass(d.m_progress, &RecoverWatch::Hook, 2); }
+  void Disarm(CMainDlg& d) { ::RemoveWindowSubclass(d.Probe().progress, &RecoverWatch::Hook, 2); }
 };
 
-Step ClickStep(std::string name, CImgButton CMainDlg::*button) {
-  return WaitFor(std::move(name), [button](CMainDlg& d) { return ClickControl((d.*button).m_hWnd); });
+Step ClickStep(std::string name, int id) {
+  return WaitFor(std::move(name), [id](CMainDlg& d) { return ClickControl(Item(d, id)); });
 }
 
 Step AnswerBox(std::string name, int buttonId, std::wstring* text) {
@@ -185,7 +185,7 @@ Step AnswerBox(std::string name, int buttonId, std::wstring* text) {
   });
 }
 
-bool InResults(CMainDlg& d) { return d.m_page == 2 && d.m_hWorker == nullptr && Visible(d.m_btnRecover); }
+bool InResults(CMainDlg& d) { return d.Probe().page == 2 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER)); }
 
 TEST(RecoverTest, WritesTheTickedRecordsAndReportsTheCount) {
   SetImageFolder(TestProgramFolder() + L"image\\");
@@ -226,7 +226,7 @@ TEST(RecoverTest, WritesTheTickedRecordsAndReportsTheCount) {
                WaitFor("results", InResults),
                Do("untick one deleted row",
                   [&](CMainDlg& d) {
-                    total = d.m_totalCount;
+                    total = d.Probe().totalCount;
                     untickedCarvedLine = RowRecord(d, 0)->id;
                     untickedLive = RowRecord(d, expected.carvedRows)->id;
                     ClickRowCheck(d, 0);
@@ -235,17 +235,17 @@ TEST(RecoverTest, WritesTheTickedRecordsAndReportsTheCount) {
                Do("and the first live row", [&](CMainDlg& d) { ClickRowCheck(d, expected.carvedRows); }),
                WaitFor("unticked too", [&](CMainDlg& d) { return RowState(d, expected.carvedRows) == 1; }),
                Do("watch", [&](CMainDlg& d) { watch.Arm(d, 0); }),
-               ClickStep("recover", &CMainDlg::m_btnRecover),
+               ClickStep("recover", CDV_ID_RECOVER),
                AnswerBox("finished", 1011, &finished),
                Do("results after recovery",
                   [&](CMainDlg& d) {
-                    afterRecovery = Visible(d.m_btnRecover) && !Visible(d.m_btnBack) && !Visible(d.m_progress) &&
-                                    !Visible(d.m_btnPause) && !Visible(d.m_btnStop) && !d.m_animation->IsRunning();
+                    afterRecovery = Visible(Item(d, CDV_ID_RECOVER)) && !Visible(Item(d, CDV_ID_BACK)) && !Visible(d.Probe().progress) &&
+                                    !Visible(Item(d, CDV_ID_PAUSE)) && !Visible(Item(d, CDV_ID_STOP)) && !d.Probe().animation->IsRunning();
                     recovering = watch.recovering;
                     watch.Disarm(d);
                     watch.Arm(d, 3);
                   }),
-               ClickStep("recover again, to be stopped", &CMainDlg::m_btnRecover),
+               ClickStep("recover again, to be stopped", CDV_ID_RECOVER),
                AnswerBox("finished after the stop", 1011, &stoppedMessage),
                Do("exit", [&](CMainDlg& d) {
                  watch.Disarm(d);

@@ -95,50 +95,50 @@ int wmain(int argc, wchar_t** argv) {
       dlg, {
                WaitFor("engine done",
                        [&](CMainDlg& d) {
-                         if (d.m_page == 1) {
+                         if (d.Probe().page == 1) {
                            lastDevicePageTick = GetTickCount();
                            return false;
                          }
                          resultsPageAt = GetTickCount();
                          afterEngine = MemoryNow();
-                         SetWindowSubclass(d.m_progress, &Watch::Hook, 3, reinterpret_cast<DWORD_PTR>(&watch));
+                         SetWindowSubclass(d.Probe().progress, &Watch::Hook, 3, reinterpret_cast<DWORD_PTR>(&watch));
                          return true;
                        },
                        600000),
-               WaitFor("pause offered", [](CMainDlg& d) { return Visible(d.m_btnPause); }, 600000),
+               WaitFor("pause offered", [](CMainDlg& d) { return Visible(Item(d, CDV_ID_PAUSE)); }, 600000),
                WaitFor("progress moving", [&](CMainDlg&) { return watch.positions.size() >= 3; }, 600000),
                Do("pause",
                   [&](CMainDlg& d) {
                     pauseClickedAt = GetTickCount();
-                    ClickControl(d.m_btnPause);
+                    ClickControl(Item(d, CDV_ID_PAUSE));
                   }),
                WaitFor("paused",
                        [&](CMainDlg& d) {
                          pauseShownAt = GetTickCount();
                          positionsWhenPaused = watch.positions.size();
-                         loadingWhenPaused = d.m_hWorker != nullptr && watch.positions.back() < 100;
-                         return Visible(d.m_btnContinue);
+                         loadingWhenPaused = d.Probe().worker != nullptr && watch.positions.back() < 100;
+                         return Visible(Item(d, CDV_ID_CONTINUE));
                        }),
                Pause(1000),
                Do("held", [&](CMainDlg&) { heldWhilePaused = watch.positions.size() == positionsWhenPaused; }),
-               Do("continue", [](CMainDlg& d) { ClickControl(d.m_btnContinue); }),
+               Do("continue", [](CMainDlg& d) { ClickControl(Item(d, CDV_ID_CONTINUE)); }),
                WaitFor("results",
                        [&](CMainDlg& d) {
                          resultsAt = GetTickCount();
-                         return d.m_hWorker == nullptr && Visible(d.m_btnRecover) && d.m_list->IsWindowVisible();
+                         return d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER)) && d.Probe().list->IsWindowVisible();
                        },
                        600000),
                Do("read",
                   [&](CMainDlg& d) {
                     afterList = MemoryNow();
-                    label = TreeText(d, d.m_contactsItem);
+                    label = TreeText(d, d.Probe().contactsItem);
                     rows = RowCount(d);
-                    RemoveWindowSubclass(d.m_progress, &Watch::Hook, 3);
+                    RemoveWindowSubclass(d.Probe().progress, &Watch::Hook, 3);
                   }),
                WaitFor("recover",
                        [&](CMainDlg& d) {
                          recoverClickedAt = GetTickCount();
-                         return ClickControl(d.m_btnRecover.m_hWnd);
+                         return ClickControl(Item(d, CDV_ID_RECOVER));
                        }),
                WaitFor("recovered",
                        [&](CMainDlg& d) {

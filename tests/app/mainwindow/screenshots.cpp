@@ -47,7 +47,7 @@ bool SaveOver(HWND main, HWND top, const std::wstring& path) {
 // A moment of the loading animation that shows it well.
 Step Settle(DWORD ms) { return Pause(ms); }
 
-bool InResults(CMainDlg& d) { return d.m_page == 2 && d.m_hWorker == nullptr && Visible(d.m_btnRecover); }
+bool InResults(CMainDlg& d) { return d.Probe().page == 2 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER)); }
 
 // The first live contact with a number, a company and an e-mail address.
 int FullLiveRow(CMainDlg& d) {
@@ -63,12 +63,12 @@ int FullLiveRow(CMainDlg& d) {
 void SelectRow(CMainDlg& d, int row) {
   if (row < 0) return;
   const int below = std::min(row + 15, RowCount(d) - 1);
-  d.m_list->SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(below), FALSE);
-  d.m_list->SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+  d.Probe().list->SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(below), FALSE);
+  d.Probe().list->SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
   uitest::PumpMessages(50);
   RECT rc{};
-  d.m_list->GetItemRect(row, &rc, LVIR_BOUNDS);
-  ClickAt(d.m_list->m_hWnd, (rc.left + rc.right) / 2 + 100, (rc.top + rc.bottom) / 2);
+  d.Probe().list->GetItemRect(row, &rc, LVIR_BOUNDS);
+  ClickAt(d.Probe().list->m_hWnd, (rc.left + rc.right) / 2 + 100, (rc.top + rc.bottom) / 2);
 }
 
 int PageShots(const std::wstring& out) {
@@ -77,7 +77,7 @@ int PageShots(const std::wstring& out) {
     ProgramFolder program;
     CMainDlg dlg(SettingsFor(program, 60000));
     bool saved = false;
-    RunMainWindow(dlg, {WaitFor("acquiring", [](CMainDlg& d) { return d.m_frameTimerOn == 1; }), Settle(700),
+    RunMainWindow(dlg, {WaitFor("acquiring", [](CMainDlg& d) { return d.Probe().frameTimerOn == 1; }), Settle(700),
                         Do("save", [&](CMainDlg& d) { saved = Save(d.m_hWnd, out + L"device-page.bmp"); }),
                         Do("close", [](CMainDlg& d) { d.CloseWindow(0); })});
     failures += saved ? 0 : 1;
@@ -86,7 +86,7 @@ int PageShots(const std::wstring& out) {
     ProgramFolder program;
     CMainDlg dlg(SettingsFor(program, 0));
     bool saved = false;
-    RunMainWindow(dlg, {WaitFor("failed", [](CMainDlg& d) { return d.m_loadState == 0; }), Settle(300),
+    RunMainWindow(dlg, {WaitFor("failed", [](CMainDlg& d) { return d.Probe().loadState == 0; }), Settle(300),
                         Do("save", [&](CMainDlg& d) { saved = Save(d.m_hWnd, out + L"failure-page.bmp"); }),
                         Do("close", [](CMainDlg& d) { d.CloseWindow(0); })});
     failures += saved ? 0 : 1;
@@ -106,10 +106,10 @@ int ResultsShots(const std::wstring& out) {
       dlg, {WaitFor("results", InResults),
             Do("select a full contact", [](CMainDlg& d) { SelectRow(d, FullLiveRow(d)); }), Settle(500),
             Do("save results", [&](CMainDlg& d) { results = Save(d.m_hWnd, out + L"results-page.bmp"); }),
-            Do("save card", [&](CMainDlg& d) { card = Save(d.m_contactCard->m_hWnd, out + L"card.bmp"); }),
+            Do("save card", [&](CMainDlg& d) { card = Save(d.Probe().contactCard->m_hWnd, out + L"card.bmp"); }),
             Do("about", [&](CMainDlg& d) {
               menuChoice = kAboutCommand;
-              ClickControl(d.m_btnMenu);
+              ClickControl(Item(d, CDV_ID_MENU));
             }),
             WaitFor("about box", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) != nullptr; }), Settle(300),
             Do("save about", [&](CMainDlg& d) {
@@ -118,7 +118,7 @@ int ResultsShots(const std::wstring& out) {
               ClickControl(::GetDlgItem(popup, 1027));
             }),
             WaitFor("about closed", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) == nullptr; }),
-            Do("back", [](CMainDlg& d) { ClickControl(d.m_btnBack.m_hWnd); }),
+            Do("back", [](CMainDlg& d) { ClickControl(Item(d, CDV_ID_BACK)); }),
             WaitFor("question", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) != nullptr; }), Settle(300),
             Do("save question", [&](CMainDlg& d) {
               HWND popup = OwnedPopup(d.m_hWnd);

@@ -61,11 +61,11 @@ TEST(TreeItemLayout, CheckFrames) {
 }
 
 TEST(TreeTickRules, RootFollowsCategoriesThatHoldData) {
-    EXPECT_EQ(RootStateFor({}), kItemTicked);
-    EXPECT_EQ(RootStateFor({{true, 2}, {true, 2}}), kItemTicked);
-    EXPECT_EQ(RootStateFor({{true, 2}, {true, 1}}), kItemUnticked);
+    EXPECT_EQ(RootStateFor({}), kTicked);
+    EXPECT_EQ(RootStateFor({{true, 2}, {true, 2}}), kTicked);
+    EXPECT_EQ(RootStateFor({{true, 2}, {true, 1}}), kUnticked);
     // An unticked category without data does not hold the root back; index 0 counts as ticked.
-    EXPECT_EQ(RootStateFor({{false, 1}, {true, 2}, {true, 0}}), kItemTicked);
+    EXPECT_EQ(RootStateFor({{false, 1}, {true, 2}, {true, 0}}), kTicked);
 }
 
 TEST(TreeTickRules, RootTickNamesOnlyCategoriesWhoseTickChanges) {
