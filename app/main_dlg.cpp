@@ -43,11 +43,9 @@ CMainDlg::~CMainDlg() {
     // A window destroyed without CloseWindow (a failed start) still stops its worker first.
     m_stopRequested = 1;
     m_readerStop.Raise();
-    if (m_hPauseEvent != nullptr) m_pause.Run();
-    if (m_hCancelEvent != nullptr) ::SetEvent(m_hCancelEvent);
+    if (m_hPauseEvent) m_pause.Run();
+    m_hCancelEvent.Set();
     m_worker.Join();
-    if (m_hPauseEvent != nullptr) ::CloseHandle(m_hPauseEvent);
-    if (m_hCancelEvent != nullptr) ::CloseHandle(m_hCancelEvent);
 }
 
 bool CMainDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

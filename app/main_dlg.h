@@ -17,7 +17,8 @@
 #include "app/copy_arrival_win.h"
 #include "app/folder_picker_win.h"
 #include "app/window_worker_control.h"
-#include "app/worker_thread_win.h"
+#include "base/win/event.h"
+#include "base/win/thread.h"
 #include "contacts/contacts_export.h"
 #include "contacts/loaded_contacts.h"
 #include "contacts/record_ticks.h"
@@ -77,7 +78,7 @@ public:
     int m_page = 1;        // 1 device page, 2 results page
     int m_loadState = -1;  // -1 acquiring, 0 failed, 1 loaded
     cdv::PauseSwitch m_pause;                // the pause event and its mirror for the workers
-    HANDLE& m_hPauseEvent = m_pause.event;   // manual reset; signalled = run
+    cdv::win::Event& m_hPauseEvent = m_pause.event;  // manual reset; signalled = run
     std::atomic<int> m_stopRequested{0};
     cdv::SiftDbStopEvent m_readerStop;       // raised with the stop flag: ends a read of siftdb.dll under way
     HANDLE m_hWorker = nullptr;              // the running acquisition, load or recovery worker
@@ -186,8 +187,8 @@ private:
     std::wstring UpdaterFolder() const;
 
     MainWindowSettings m_settings;
-    cdv::WorkerThread m_worker;
-    HANDLE m_hCancelEvent = nullptr;  // ends a running acquisition when the window closes
+    cdv::win::WorkerThread m_worker;
+    cdv::win::Event m_hCancelEvent;  // ends a running acquisition when the window closes
     std::unique_ptr<cdv::ContactsReader> m_reader;
     cdv::TickAllRecords m_tickAll;  // the Contacts item's tick, held back while a load runs
     bool m_closing = false;

@@ -81,8 +81,8 @@ void CMainDlg::OnInitDialog() {
 
     PrepareWorkingFolder();
     if (!m_settings.updateManifest.empty()) SetTimer(kUpdateCheckTimerId, kUpdateCheckDelayMs);
-    m_hPauseEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    m_hCancelEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_hPauseEvent = cdv::win::Event(cdv::win::EventReset::kManual, false);
+    m_hCancelEvent = cdv::win::Event(cdv::win::EventReset::kManual, false);
     StartAcquisition();
 }
 
@@ -117,7 +117,7 @@ void CMainDlg::StartAcquisition() {
     job.programFolder = RelayFolder();
     job.contactsCopy = m_contactsCopyPath;
     job.timing = m_settings.acquisition;
-    job.cancel = m_hCancelEvent;
+    job.cancel = m_hCancelEvent.Get();
     m_contactsBefore = cdv::StampOf(Wide(m_contactsCopyPath));
     m_messagesBefore = cdv::StampOf(Wide(m_messagesCopyPath));
     HWND window = m_hWnd;
@@ -334,14 +334,11 @@ void CMainDlg::CloseWindow(INT_PTR code) {
     // ask it to stop, wake it, and wait for it before any of them goes.
     m_stopRequested = 1;
     m_readerStop.Raise();
-    if (m_hPauseEvent != nullptr) m_pause.Run();
-    if (m_hCancelEvent != nullptr) ::SetEvent(m_hCancelEvent);
+    if (m_hPauseEvent) m_pause.Run();
+    m_hCancelEvent.Set();
     FinishWorker();
 
-    if (m_hPauseEvent != nullptr) {
-        ::CloseHandle(m_hPauseEvent);
-        m_hPauseEvent = nullptr;
-    }
+    m_hPauseEvent.Close();
     ClearResults();
     if (m_list && m_list->IsWindow()) m_list->DestroyWindow();
     m_list.reset();
