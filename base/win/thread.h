@@ -10,6 +10,10 @@
 
 namespace cdv::win {
 
+// Runs `work` on a new thread; the handle is none when no thread could be
+// made, and `work` is then destroyed on the calling thread.
+Handle StartThread(std::function<void()> work);
+
 // Runs `work` on a thread of its own that nobody waits for; the thread's
 // handle is closed at once. False when no thread could be made, and `work`
 // is then destroyed on the calling thread.
