@@ -31,7 +31,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         const cdv::win::GdiplusSession gdiplus;
         SetProductVersion(LoadProductVersion(kRegistrySubkey));
 
-        // Held until the program ends.
+        // Held until the main window has closed.
         const cdv::win::SingleInstance instanceClaim(kInstanceMutexName);
         if (!instanceClaim.AlreadyRunning()) {
             SetImageFolder(ImageFolderForProgram(ProgramFilePath()));
