@@ -2,27 +2,9 @@
 
 #include <windows.h>
 
+#include "base/win/utf16.h"
+
 namespace cdv::adb {
-
-std::wstring WideFromUtf8(const std::string& text) {
-  if (text.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-  return wide;
-}
-
-std::string Utf8FromWide(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n, nullptr,
-                        nullptr);
-  }
-  return narrow;
-}
 
 std::string WindowsErrorText(unsigned long code) {
   wchar_t* buffer = nullptr;
@@ -36,7 +18,7 @@ std::string WindowsErrorText(unsigned long code) {
     text.pop_back();
   }
   if (text.empty()) return "error " + std::to_string(code);
-  return Utf8FromWide(text);
+  return win::Utf8FromWide(text);
 }
 
 }  // namespace cdv::adb

@@ -1,14 +1,12 @@
 #pragma once
 
-// UTF-8 <-> UTF-16 and system error texts for the Windows siblings. The relay
-// works in UTF-8 inside, as the adb protocol does.
+// System error texts for the Windows siblings, in UTF-8: the relay works in
+// UTF-8 inside, as the adb protocol does (base/win/utf16.h converts).
 
 #include <string>
 
 namespace cdv::adb {
 
-std::wstring WideFromUtf8(const std::string& text);
-std::string Utf8FromWide(const std::wstring& text);
 // FormatMessage's text for a Win32 or Winsock error code, without the line break.
 std::string WindowsErrorText(unsigned long code);
 

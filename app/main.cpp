@@ -3,14 +3,13 @@
 // the main window until the user closes it.
 
 #include <windows.h>
-#include <objbase.h>
 #include <commctrl.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include "app/app_module_ex.h"
 #include "app/main_dlg.h"
 #include "app/startup.h"
+#include "base/win/sessions.h"
+#include "base/win/single_instance.h"
 #include "ui/controls/product_info.h"
 #include "ui/controls/skin.h"
 #include "ui/controls/skin_path.h"
@@ -18,7 +17,7 @@
 CAppModuleEx g_module;
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
-    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const cdv::win::ComSession com;
 
     INITCOMMONCONTROLSEX icc{};
     icc.dwSize = sizeof(icc);
@@ -27,32 +26,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     ::InitCommonControlsEx(&icc);
 
     g_module.Init(instance);
-    ULONG_PTR gdiplusToken = 0;
-    Gdiplus::GdiplusStartupInput gdiplusInput;
-    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
-
-    SetProductVersion(LoadProductVersion(kRegistrySubkey));
-
-    bool alreadyRunning = false;
-    HANDLE instanceMutex = ClaimSingleInstance(kInstanceMutexName, &alreadyRunning);
-    if (alreadyRunning) {
-        Gdiplus::GdiplusShutdown(gdiplusToken);
-        g_module.Term();
-        ::CoUninitialize();
-        return 0;
-    }
-    (void)instanceMutex;  // held until the process ends
-
-    SetImageFolder(ImageFolderForProgram(ProgramFilePath()));
-
     INT_PTR code = 0;
     {
-        cdv::CMainDlg dialog;
-        code = dialog.DoModal(::GetActiveWindow());
-    }
+        const cdv::win::GdiplusSession gdiplus;
+        SetProductVersion(LoadProductVersion(kRegistrySubkey));
 
-    Gdiplus::GdiplusShutdown(gdiplusToken);
+        // Held until the main window has closed.
+        const cdv::win::SingleInstance instanceClaim(kInstanceMutexName);
+        if (!instanceClaim.AlreadyRunning()) {
+            SetImageFolder(ImageFolderForProgram(ProgramFilePath()));
+            cdv::CMainDlg dialog;
+            code = dialog.DoModal(::GetActiveWindow());
+        }
+    }
     g_module.Term();
-    ::CoUninitialize();
     return static_cast<int>(code);
 }

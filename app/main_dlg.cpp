@@ -24,11 +24,9 @@ CMainDlg::~CMainDlg() {
     // A window destroyed without CloseWindow (a failed start) still stops its worker first.
     m_stopRequested = 1;
     m_readerStop.Raise();
-    if (m_hPauseEvent.event != nullptr) m_hPauseEvent.Run();
-    if (m_hCancelEvent != nullptr) ::SetEvent(m_hCancelEvent);
+    if (m_hPauseEvent.event) m_hPauseEvent.Run();
+    m_hCancelEvent.Set();
     m_worker.Join();
-    if (m_hPauseEvent.event != nullptr) ::CloseHandle(m_hPauseEvent.event);
-    if (m_hCancelEvent != nullptr) ::CloseHandle(m_hCancelEvent);
 }
 
 bool CMainDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -21,7 +21,8 @@
 #include "app/main_flow.h"
 #include "app/resources/resource.h"
 #include "app/window_worker_control.h"
-#include "app/worker_thread_win.h"
+#include "base/win/event.h"
+#include "base/win/thread.h"
 #include "contacts/contacts_export.h"
 #include "contacts/loaded_contacts.h"
 #include "contacts/record_ticks.h"
@@ -174,8 +175,8 @@ private:
     std::atomic<int> m_stopRequested{0};
     SiftDbStopEvent m_readerStop;          // raised with the stop flag: ends a read of siftdb.dll under way
     HANDLE m_hWorker = nullptr;            // the running acquisition, load or recovery worker
-    WorkerThread m_worker;
-    HANDLE m_hCancelEvent = nullptr;       // ends a running acquisition when the window closes
+    win::WorkerThread m_worker;
+    win::Event m_hCancelEvent;             // ends a running acquisition when the window closes
     int m_frameTimerOn = 0;                // timer 2 (loading picture frames) is armed
     int m_frameIndex = 0;
     std::string m_contactsCopyPath;

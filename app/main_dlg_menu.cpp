@@ -4,12 +4,11 @@
 
 #include <shellapi.h>
 
-#include <memory>
-
 #include "app/custom_messages.h"
 #include "app/startup.h"
 #include "app/updater_command.h"
 #include "base/web_links.h"
+#include "base/win/thread.h"
 #include "platform/qzutility/qzutility.h"
 #include "ui/controls/product_info.h"
 #include "ui/controls/shell_open.h"
@@ -35,19 +34,6 @@ const POINT kMenuAnchor{884, 32};
 UINT TrackMenu(HMENU menu, POINT screen, HWND owner) {
     return static_cast<UINT>(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, screen.x, screen.y,
                                               0, owner, nullptr));
-}
-
-struct UpdateCheck {
-    HWND window;
-    std::wstring version;
-    std::wstring manifest;
-};
-
-DWORD WINAPI UpdateCheckThreadProc(LPVOID param) {
-    std::unique_ptr<UpdateCheck> check(static_cast<UpdateCheck*>(param));
-    const int result = qzCheckUpdate(cdv::kUpdaterProductId, check->version.c_str(), check->manifest.c_str());
-    if (result != 0) ::PostMessageW(check->window, kMsgUpdateAvailable, static_cast<WPARAM>(result), 0);
-    return 0;
 }
 
 }  // namespace
@@ -105,13 +91,10 @@ void CMainDlg::OnMenu() {
 void CMainDlg::StartUpdateCheck() {
     // The check may take its time; it holds its own copies and reports by
     // posting, so the window neither waits for it nor outlives its data.
-    auto* check = new UpdateCheck{m_hWnd, ProductVersion(), m_settings.updateManifest};
-    HANDLE thread = ::CreateThread(nullptr, 0, &UpdateCheckThreadProc, check, 0, nullptr);
-    if (thread == nullptr) {
-        delete check;
-        return;
-    }
-    ::CloseHandle(thread);
+    cdv::win::StartDetached([window = m_hWnd, version = ProductVersion(), manifest = m_settings.updateManifest] {
+        const int result = qzCheckUpdate(cdv::kUpdaterProductId, version.c_str(), manifest.c_str());
+        if (result != 0) ::PostMessageW(window, kMsgUpdateAvailable, static_cast<WPARAM>(result), 0);
+    });
 }
 
 void CMainDlg::LaunchUpdater() {

@@ -83,8 +83,8 @@ void CMainDlg::OnInitDialog() {
 
     PrepareWorkingFolder();
     if (!m_settings.updateManifest.empty()) SetTimer(kUpdateCheckTimerId, kUpdateCheckDelayMs);
-    m_hPauseEvent.event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    m_hCancelEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_hPauseEvent.event = win::Event(win::EventReset::kManual, false);
+    m_hCancelEvent = win::Event(win::EventReset::kManual, false);
     Take(MainEvent::Started);
     StartAcquisition();
 }
@@ -120,7 +120,7 @@ void CMainDlg::StartAcquisition() {
     job.programFolder = RelayFolder();
     job.contactsCopy = m_contactsCopyPath;
     job.timing = m_settings.acquisition;
-    job.cancel = m_hCancelEvent;
+    job.cancel = m_hCancelEvent.Get();
     m_contactsBefore = StampOf(Wide(m_contactsCopyPath));
     m_messagesBefore = StampOf(Wide(m_messagesCopyPath));
     HWND window = m_hWnd;
@@ -312,14 +312,11 @@ void CMainDlg::CloseWindow(INT_PTR code) {
     // ask it to stop, wake it, and wait for it before any of them goes.
     m_stopRequested = 1;
     m_readerStop.Raise();
-    if (m_hPauseEvent.event != nullptr) m_hPauseEvent.Run();
-    if (m_hCancelEvent != nullptr) ::SetEvent(m_hCancelEvent);
+    if (m_hPauseEvent.event) m_hPauseEvent.Run();
+    m_hCancelEvent.Set();
     FinishWorker();
 
-    if (m_hPauseEvent.event != nullptr) {
-        ::CloseHandle(m_hPauseEvent.event);
-        m_hPauseEvent.event = nullptr;
-    }
+    m_hPauseEvent.event.Close();
     ClearResults();
     if (m_list && m_list->IsWindow()) m_list->DestroyWindow();
     m_list.reset();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/win/handle.h"
 
 namespace cdv {
 namespace {
@@ -52,10 +53,10 @@ int RunHidden(const std::string& commandLine, DWORD timeoutMs, HANDLE cancel, co
   if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
     return 0;
   }
+  const win::Handle thread(process.hThread);
+  const win::Handle child(process.hProcess);
   const std::u16string watched = growingFile.empty() ? std::u16string() : AnsiToUtf16(growingFile);
-  if (!WaitForEnd(process.hProcess, cancel, timeoutMs, watched)) ::TerminateProcess(process.hProcess, 0);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+  if (!WaitForEnd(child.Get(), cancel, timeoutMs, watched)) ::TerminateProcess(child.Get(), 0);
   return 1;
 }
 

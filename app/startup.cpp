@@ -24,12 +24,6 @@ std::wstring LoadProductVersion(const wchar_t* subkey) {
     return version;
 }
 
-HANDLE ClaimSingleInstance(const wchar_t* name, bool* alreadyRunning) {
-    HANDLE mutex = ::CreateMutexW(nullptr, TRUE, name);
-    *alreadyRunning = mutex != nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS;
-    return mutex;
-}
-
 std::wstring ProgramFilePath() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {

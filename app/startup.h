@@ -1,6 +1,6 @@
 #pragma once
 // Start-up steps that can be checked on their own: the version record in the
-// user's registry and the single-instance mutex.
+// user's registry, and the names the program and the updater share.
 
 #include <windows.h>
 
@@ -17,11 +17,6 @@ extern const wchar_t kDefaultVersion[];
 // writing and returning the default when it cannot be read. Empty when the
 // key cannot be opened or created.
 std::wstring LoadProductVersion(const wchar_t* subkey);
-
-// Creates the named mutex with initial ownership. `alreadyRunning` is true
-// when another process holds it; the handle (possibly null) stays open for
-// the life of the process.
-HANDLE ClaimSingleInstance(const wchar_t* name, bool* alreadyRunning);
 
 // Full path of this program's file.
 std::wstring ProgramFilePath();

@@ -16,7 +16,7 @@ WindowWorkerControl::WindowWorkerControl(PauseSwitch& pause, const std::atomic<i
 void WindowWorkerControl::WaitWhilePaused() {
   // Pause sets the flag before it resets the event, so a worker that sees the
   // flag clear may pass at most the record it is at, as with the event alone.
-  if (m_pause.paused.load() != 0) ::WaitForSingleObject(m_pause.event, INFINITE);
+  if (m_pause.paused.load() != 0) m_pause.event.Wait();
 }
 
 void WindowWorkerControl::SetProgress(int percent) {

@@ -13,20 +13,21 @@
 #include <functional>
 #include <string>
 
+#include "base/win/event.h"
 #include "contacts/worker_control.h"
 
 namespace cdv {
 
 struct PauseSwitch {
-  HANDLE event = nullptr;          // manual reset; signalled = run
-  std::atomic<int> paused{0};      // mirrors the event for the worker's quick look
+  win::Event event;             // manual reset; signalled = run
+  std::atomic<int> paused{0};  // mirrors the event for the worker's quick look
 
   void Pause() {
     paused = 1;
-    ::ResetEvent(event);
+    event.Reset();
   }
   void Run() {
-    ::SetEvent(event);
+    event.Set();
     paused = 0;
   }
 };

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "base/web_links.h"
+#include "base/win/single_instance.h"
+#include "base/win/thread.h"
 #include "platform/qzutility/qzutility.h"
 #include "ui/controls/font_pool.h"
 #include "ui/controls/skin.h"
@@ -22,21 +24,6 @@ constexpr int kBandHeight = 32;
 constexpr int kFooterTop = 133;
 constexpr COLORREF kPlainBand = RGB(20, 103, 166);
 constexpr int kTextLeft = 24;
-
-struct CheckJob {
-    HWND window;
-    std::wstring productId;
-    std::wstring manifestUrl;
-};
-
-DWORD WINAPI CheckThreadProc(LPVOID param) {
-    std::unique_ptr<CheckJob> job(static_cast<CheckJob*>(param));
-    wchar_t latest[64] = {};
-    const bool read = qzGetLatestVersionW(job->productId.c_str(), job->manifestUrl.c_str(), latest, 64) != 0;
-    auto* text = new std::wstring(read ? latest : L"");
-    if (!::PostMessageW(job->window, kMsgCheckDone, 0, reinterpret_cast<LPARAM>(text))) delete text;
-    return 0;
-}
 
 void TextAt(HDC dc, int x, int y, const std::wstring& text) {
     ::TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
@@ -75,15 +62,16 @@ HWND CUpdaterWindow::Open(const UpdaterRequest& request, const std::wstring& man
 }
 
 void CUpdaterWindow::StartCheck(const std::wstring& productId, const std::wstring& manifestUrl) {
-    auto* job = new CheckJob{m_hWnd, productId, manifestUrl};
-    HANDLE thread = ::CreateThread(nullptr, 0, &CheckThreadProc, job, 0, nullptr);
-    if (thread == nullptr) {
-        delete job;
+    const bool started = cdv::win::StartDetached([window = m_hWnd, productId, manifestUrl] {
+        wchar_t latest[64] = {};
+        const bool read = qzGetLatestVersionW(productId.c_str(), manifestUrl.c_str(), latest, 64) != 0;
+        auto text = std::make_unique<std::wstring>(read ? latest : L"");
+        if (::PostMessageW(window, kMsgCheckDone, 0, reinterpret_cast<LPARAM>(text.get()))) text.release();
+    });
+    if (!started) {
         m_checkDone = true;
         m_status = UpdateStatusText(m_installed, L"", false);
-        return;
     }
-    ::CloseHandle(thread);
 }
 
 void CUpdaterWindow::OnCreate() {
@@ -222,13 +210,12 @@ int RunUpdater(const std::vector<std::wstring>& args, const std::wstring& manife
 
     const std::wstring mutexName =
         L"MarlowenUprovia-" + (request.instanceId.empty() ? std::wstring(L"any") : request.instanceId);
-    HANDLE single = ::CreateMutexW(nullptr, TRUE, mutexName.c_str());
-    if (single != nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+    const cdv::win::SingleInstance single(mutexName);
+    if (single.AlreadyRunning()) {
         if (HWND open = ::FindWindowW(L"MarlowenUprovia", nullptr)) {
             ::ShowWindow(open, SW_RESTORE);
             ::SetForegroundWindow(open);
         }
-        ::CloseHandle(single);
         return 0;
     }
 
@@ -241,7 +228,6 @@ int RunUpdater(const std::vector<std::wstring>& args, const std::wstring& manife
             ::DispatchMessageW(&msg);
         }
     }
-    if (single != nullptr) ::CloseHandle(single);
     return 0;
 }
 

@@ -1,6 +1,5 @@
 // Uprovia.exe: the updater the program starts with its six arguments.
 #include <windows.h>
-#include <objbase.h>
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -8,11 +7,12 @@
 #include <vector>
 
 #include "base/web_links.h"
-#include "updater/updater_window.h"
+#include "base/win/sessions.h"
 #include "ui/framework/gdiplus_support.h"
+#include "updater/updater_window.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const cdv::win::ComSession com;
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&icc);
 
@@ -22,12 +22,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     for (int i = 1; argv != nullptr && i < count; ++i) args.emplace_back(argv[i]);
     if (argv != nullptr) ::LocalFree(argv);
 
-    int code = 0;
-    {
-        // The skin images need GDI+ for as long as the window lives.
-        fw::GdiplusSession gdiplus;
-        code = uprovia::RunUpdater(args, cdv::web::kUpdateManifest);
-    }
-    ::CoUninitialize();
-    return code;
+    // The skin images need GDI+ for as long as the window lives.
+    const cdv::win::GdiplusSession gdiplus;
+    return uprovia::RunUpdater(args, cdv::web::kUpdateManifest);
 }

@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include <utility>
+
+#include "base/win/handle.h"
+#include "base/win/utf16.h"
 #include "platform/droidgate/local_file.h"
 #include "adb/windows_text.h"
 
@@ -8,17 +12,14 @@ namespace {
 
 class WinFileWriter final : public LocalFileWriter {
  public:
-  explicit WinFileWriter(HANDLE file) : file_(file) {}
-  ~WinFileWriter() override { CloseHandle(file_); }
-  WinFileWriter(const WinFileWriter&) = delete;
-  WinFileWriter& operator=(const WinFileWriter&) = delete;
+  explicit WinFileWriter(win::Handle file) : file_(std::move(file)) {}
 
   bool Write(const void* data, std::size_t length, std::string* error) override {
     const char* p = static_cast<const char*>(data);
     while (length > 0) {
       const DWORD chunk = length > 0x100000 ? 0x100000 : static_cast<DWORD>(length);
       DWORD written = 0;
-      if (!WriteFile(file_, p, chunk, &written, nullptr) || written == 0) {
+      if (!WriteFile(file_.Get(), p, chunk, &written, nullptr) || written == 0) {
         *error = WindowsErrorText(GetLastError());
         return false;
       }
@@ -29,26 +30,26 @@ class WinFileWriter final : public LocalFileWriter {
   }
 
  private:
-  HANDLE file_;
+  win::Handle file_;
 };
 
 }  // namespace
 
 std::unique_ptr<LocalFileWriter> CreateLocalFile(const std::string& path, std::string* error) {
   // Readers may open the copy while it grows; the handle is not inherited.
-  HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  win::Handle file(CreateFileW(win::WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
     *error = WindowsErrorText(GetLastError());
     return nullptr;
   }
-  return std::make_unique<WinFileWriter>(file);
+  return std::make_unique<WinFileWriter>(std::move(file));
 }
 
-bool RemoveLocalFile(const std::string& path) { return DeleteFileW(WideFromUtf8(path).c_str()) != 0; }
+bool RemoveLocalFile(const std::string& path) { return DeleteFileW(win::WideFromUtf8(path).c_str()) != 0; }
 
 bool IsLocalDirectory(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+  const DWORD attributes = GetFileAttributesW(win::WideFromUtf8(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "base/win/utf16.h"
 #include "platform/droidgate/commands.h"
 #include "adb/windows_text.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 std::optional<std::string> Variable(const wchar_t* name) {
   const wchar_t* value = _wgetenv(name);
-  return value ? std::optional<std::string>(cdv::adb::Utf8FromWide(value)) : std::nullopt;
+  return value ? std::optional<std::string>(cdv::win::Utf8FromWide(value)) : std::nullopt;
 }
 
 }  // namespace
@@ -22,7 +23,7 @@ int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(cdv::adb::Utf8FromWide(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(cdv::win::Utf8FromWide(argv[i]));
   cdv::adb::RelayEnvironment environment{Variable(L"ANDROID_ADB_SERVER_PORT"), Variable(L"ANDROID_SERIAL")};
   cdv::adb::FileSink out(stdout);
   cdv::adb::FileSink err(stderr);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "base/win/handle.h"
+#include "base/win/utf16.h"
 #include "platform/droidgate/server_launch.h"
 #include "adb/windows_text.h"
 
@@ -55,35 +57,33 @@ class AttributeList {
 
 std::string FindAdbExecutable() {
   const std::wstring own = OwnDirectory();
-  if (!own.empty() && IsFile(own + L"\\adb.exe")) return Utf8FromWide(own + L"\\adb.exe");
+  if (!own.empty() && IsFile(own + L"\\adb.exe")) return win::Utf8FromWide(own + L"\\adb.exe");
   std::wstring found(32768, L'\0');
   const DWORD n = SearchPathW(nullptr, L"adb.exe", nullptr, static_cast<DWORD>(found.size()), found.data(), nullptr);
   if (n == 0 || n >= found.size()) return {};
   found.resize(n);
-  return Utf8FromWide(found);
+  return win::Utf8FromWide(found);
 }
 
 bool StartAdbServer(const std::string& adb_path, std::uint16_t port, std::string* error) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE null_in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                               OPEN_EXISTING, 0, nullptr);
-  HANDLE null_out = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                OPEN_EXISTING, 0, nullptr);
-  if (null_in == INVALID_HANDLE_VALUE || null_out == INVALID_HANDLE_VALUE) {
+  const win::Handle null_in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                        OPEN_EXISTING, 0, nullptr));
+  const win::Handle null_out(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                         OPEN_EXISTING, 0, nullptr));
+  if (!null_in || !null_out) {
     *error = WindowsErrorText(GetLastError());
-    if (null_in != INVALID_HANDLE_VALUE) CloseHandle(null_in);
-    if (null_out != INVALID_HANDLE_VALUE) CloseHandle(null_out);
     return false;
   }
 
-  std::vector<HANDLE> inherited = {null_in, null_out};
+  std::vector<HANDLE> inherited = {null_in.Get(), null_out.Get()};
   AttributeList attributes(&inherited);
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  startup.StartupInfo.hStdInput = null_in;
-  startup.StartupInfo.hStdOutput = null_out;
-  startup.StartupInfo.hStdError = null_out;
+  startup.StartupInfo.hStdInput = null_in.Get();
+  startup.StartupInfo.hStdOutput = null_out.Get();
+  startup.StartupInfo.hStdError = null_out.Get();
   DWORD flags = CREATE_NO_WINDOW;
   if (attributes.get()) {
     // Only the two null-device handles reach the server, never our own pipes.
@@ -91,20 +91,19 @@ bool StartAdbServer(const std::string& adb_path, std::uint16_t port, std::string
     flags |= EXTENDED_STARTUPINFO_PRESENT;
   }
 
-  const std::wstring program = WideFromUtf8(adb_path);
+  const std::wstring program = win::WideFromUtf8(adb_path);
   std::wstring command_line = L"\"" + program + L"\" -P " + std::to_wstring(port) + L" start-server";
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
                                       nullptr, nullptr, &startup.StartupInfo, &process);
   const DWORD code = GetLastError();
-  CloseHandle(null_in);
-  CloseHandle(null_out);
   if (!started) {
     *error = WindowsErrorText(code);
     return false;
   }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // The server runs on by itself; its handles are not needed.
+  const win::Handle thread(process.hThread);
+  const win::Handle server(process.hProcess);
   return true;
 }
 

@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/win/event.h"
+#include "base/win/thread.h"
+
 namespace qz {
 namespace {
 
@@ -99,19 +102,8 @@ struct PendingExchange {
   std::wstring url;
   HttpLimits limits;
   HttpAnswer answer;
-  HANDLE done = nullptr;
-  ~PendingExchange() {
-    if (done != nullptr) ::CloseHandle(done);
-  }
+  cdv::win::Event done{cdv::win::EventReset::kManual, false};
 };
-
-DWORD WINAPI ExchangeThread(LPVOID param) {
-  std::unique_ptr<std::shared_ptr<PendingExchange>> holder(static_cast<std::shared_ptr<PendingExchange>*>(param));
-  PendingExchange& pending = **holder;
-  pending.answer = Exchange(pending.url, pending.limits);
-  ::SetEvent(pending.done);
-  return 0;
-}
 
 }  // namespace
 
@@ -123,16 +115,13 @@ HttpAnswer HttpGet(const std::wstring& url, const HttpLimits& limits) {
   auto pending = std::make_shared<PendingExchange>();
   pending->url = url;
   pending->limits = limits;
-  pending->done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (pending->done == nullptr) return Exchange(url, limits);
-  auto* holder = new std::shared_ptr<PendingExchange>(pending);
-  HANDLE thread = ::CreateThread(nullptr, 0, &ExchangeThread, holder, 0, nullptr);
-  if (thread == nullptr) {
-    delete holder;
-    return Exchange(url, limits);
-  }
-  ::CloseHandle(thread);
-  if (::WaitForSingleObject(pending->done, limits.totalMs) != WAIT_OBJECT_0) {
+  if (!pending->done) return Exchange(url, limits);
+  const bool started = cdv::win::StartDetached([pending] {
+    pending->answer = Exchange(pending->url, pending->limits);
+    pending->done.Set();
+  });
+  if (!started) return Exchange(url, limits);
+  if (!pending->done.Wait(limits.totalMs)) {
     HttpAnswer late;
     late.status = HttpStatus::TooSlow;
     return late;

@@ -9,27 +9,19 @@ std::wstring SiftDbStopEventName(DWORD processId) {
 SiftDbStopEvent::SiftDbStopEvent()
     : m_event(::CreateEventW(nullptr, TRUE, FALSE, SiftDbStopEventName(::GetCurrentProcessId()).c_str())) {}
 
-SiftDbStopEvent::~SiftDbStopEvent() {
-  if (m_event != nullptr) ::CloseHandle(m_event);
-}
-
 void SiftDbStopEvent::Raise() {
-  if (m_event != nullptr) ::SetEvent(m_event);
+  if (m_event) ::SetEvent(m_event.Get());
 }
 
 void SiftDbStopEvent::Clear() {
-  if (m_event != nullptr) ::ResetEvent(m_event);
+  if (m_event) ::ResetEvent(m_event.Get());
 }
 
 SiftDbStopWatch::SiftDbStopWatch()
     : m_event(::OpenEventW(SYNCHRONIZE, FALSE, SiftDbStopEventName(::GetCurrentProcessId()).c_str())) {}
 
-SiftDbStopWatch::~SiftDbStopWatch() {
-  if (m_event != nullptr) ::CloseHandle(m_event);
-}
-
 bool SiftDbStopWatch::Raised() const {
-  return m_event != nullptr && ::WaitForSingleObject(m_event, 0) == WAIT_OBJECT_0;
+  return m_event && ::WaitForSingleObject(m_event.Get(), 0) == WAIT_OBJECT_0;
 }
 
 }  // namespace cdv

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "base/win/handle.h"
+
 namespace cdv {
 
 // "Local\Cardivane.siftdb.stop.<process id>"
@@ -16,29 +18,23 @@ std::wstring SiftDbStopEventName(DWORD processId);
 class SiftDbStopEvent {
  public:
   SiftDbStopEvent();
-  ~SiftDbStopEvent();
-  SiftDbStopEvent(const SiftDbStopEvent&) = delete;
-  SiftDbStopEvent& operator=(const SiftDbStopEvent&) = delete;
 
   void Raise();  // a read under way ends soon, a read started now ends at once
   void Clear();  // before a new load
 
  private:
-  HANDLE m_event = nullptr;
+  win::Handle m_event;
 };
 
 // The library's side: the event of the calling process, if the program made one.
 class SiftDbStopWatch {
  public:
   SiftDbStopWatch();
-  ~SiftDbStopWatch();
-  SiftDbStopWatch(const SiftDbStopWatch&) = delete;
-  SiftDbStopWatch& operator=(const SiftDbStopWatch&) = delete;
 
   bool Raised() const;
 
  private:
-  HANDLE m_event = nullptr;
+  win::Handle m_event;
 };
 
 }  // namespace cdv

@@ -1,5 +1,5 @@
-// Start-up pieces: the version record through qzutility.dll and the
-// single-instance mutex, on a registry key and mutex name of this process.
+// Start-up pieces: the version record through qzutility.dll, on a registry
+// key of this process.
 
 #include <windows.h>
 
@@ -82,21 +82,6 @@ TEST_F(StartupTest, RegistryHelpersKeepTheirContract) {
     EXPECT_FALSE(qzCreateRegKeyW(HKEY_CURRENT_USER, bad.c_str(), &none, &disposition));
     EXPECT_EQ(none, nullptr) << "out values are zeroed";
     EXPECT_EQ(disposition, 0u);
-}
-
-TEST(SingleInstance, SecondClaimSeesTheFirst) {
-    const std::wstring name = L"cdvtest-instance-" + std::to_wstring(::GetCurrentProcessId());
-    bool running = true;
-    HANDLE first = ClaimSingleInstance(name.c_str(), &running);
-    ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(running);
-    HANDLE second = ClaimSingleInstance(name.c_str(), &running);
-    EXPECT_TRUE(running);
-    ::CloseHandle(second);
-    ::CloseHandle(first);
-    HANDLE again = ClaimSingleInstance(name.c_str(), &running);
-    EXPECT_FALSE(running) << "released at the end of the holder";
-    ::CloseHandle(again);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class WindowLoad : public ::testing::Test {
                                GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(progress, nullptr);
     SendMessageW(progress, PBM_SETRANGE32, 0, 100);
-    pause.event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    pause.event = win::Event(win::EventReset::kManual, true);
     dbPath = Utf16ToAnsi(folder.Touch("contacts2.db").u16string());
     for (int i = 0; i < 4; ++i) records.Contact(i + 1, "Live");
     loaded.carvedText = "Ann\t555\r\n";
@@ -52,7 +52,6 @@ class WindowLoad : public ::testing::Test {
       worker.join();
     }
     DestroyWindow(progress);
-    CloseHandle(pause.event);
   }
 
   void Start(WindowWorkerControl& control) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/win/sessions.h"
 #include "tests/art/image_headers.h"
 
 namespace skin_test {
@@ -19,13 +20,13 @@ namespace {
 class GdiplusEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        Gdiplus::GdiplusStartupInput input;
-        ASSERT_EQ(Gdiplus::GdiplusStartup(&m_token, &input, nullptr), Gdiplus::Ok);
+        m_session = std::make_unique<cdv::win::GdiplusSession>();
+        ASSERT_TRUE(m_session->Started());
     }
-    void TearDown() override { Gdiplus::GdiplusShutdown(m_token); }
+    void TearDown() override { m_session.reset(); }
 
 private:
-    ULONG_PTR m_token = 0;
+    std::unique_ptr<cdv::win::GdiplusSession> m_session;
 };
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);

@@ -41,6 +41,9 @@
 #include <string>
 #include <vector>
 
+#include "base/win/sessions.h"
+#include "base/win/utf16.h"
+
 namespace {
 
 constexpr int kTreeId = 1003;
@@ -256,7 +259,6 @@ double Seconds(const std::vector<std::wstring>& parts, size_t index, double fall
 // The working copy the program reads: its drive prefix + "marlowen\contacts2.db".
 std::wstring WorkingCopy(const Run& run) { return run.programFolder.substr(0, 3) + L"marlowen\\contacts2.db"; }
 
-std::string Narrow(const std::wstring& text);
 
 // Runs one step; false when it failed (`result` may say why).
 bool Step(Run& run, const std::vector<std::wstring>& parts, std::string* result) {
@@ -340,7 +342,7 @@ bool Step(Run& run, const std::vector<std::wstring>& parts, std::string* result)
     }
     // The tree must show the choice before OK takes it.
     const std::wstring shown = PickerSelection(run, picker);
-    *result = "(chose \"" + Narrow(shown) + "\")";
+    *result = "(chose \"" + cdv::win::Utf8FromWide(shown) + "\")";
     const bool chosen = wanted.empty() ? !shown.empty() && shown != before : NoCaseEqual(shown, wanted);
     return chosen && AnswerPicker(run, picker, IDOK);
   }
@@ -375,13 +377,6 @@ bool Step(Run& run, const std::vector<std::wstring>& parts, std::string* result)
   return false;
 }
 
-std::string Narrow(const std::wstring& text) {
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? static_cast<size_t>(n - 1) : 0, '\0');
-  if (n > 1) ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
-  return out;
-}
-
 // Ends a program left running after a failed step: its close request first.
 void EndProgram(Run& run) {
   if (run.Ended()) return;
@@ -404,9 +399,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   // Plain LF line ends for the scripts that read the steps.
   _setmode(_fileno(stdout), _O_BINARY);
-  ULONG_PTR token = 0;
-  Gdiplus::GdiplusStartupInput input;
-  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  const cdv::win::GdiplusSession gdiplus;
 
   Run run;
   wchar_t full[MAX_PATH] = {};
@@ -432,7 +425,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::vector<std::wstring> parts = Split(argv[i]);
     std::string result;
     const bool ok = Step(run, parts, &result);
-    std::printf("%s%s %s %llu\n", ok ? "" : "FAILED ", Narrow(argv[i]).c_str(), result.empty() ? "ok" : result.c_str(),
+    std::printf("%s%s %s %llu\n", ok ? "" : "FAILED ", cdv::win::Utf8FromWide(argv[i]).c_str(), result.empty() ? "ok" : result.c_str(),
                 run.Elapsed());
     std::fflush(stdout);
     if (!ok) {
@@ -444,6 +437,5 @@ int wmain(int argc, wchar_t** argv) {
   EndProgram(run);
   ::CloseHandle(run.process.hThread);
   ::CloseHandle(run.process.hProcess);
-  Gdiplus::GdiplusShutdown(token);
   return status;
 }

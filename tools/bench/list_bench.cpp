@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "base/win/sessions.h"
 #include "contacts/records.h"
 #include "ui/controls/list_view_check.h"
-#include "ui/framework/gdiplus_support.h"
 #include "ui/framework/message_map.h"
 #include "ui/framework/window_impl.h"
 
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
 
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&icc);
-    fw::GdiplusSession gdiplus;
+    cdv::win::GdiplusSession gdiplus;
     BenchHost host;
     RECT rc{0, 0, 800, 600};
     host.Create(nullptr, rc, L"list bench", WS_POPUP | WS_VISIBLE);

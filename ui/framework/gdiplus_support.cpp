@@ -2,15 +2,6 @@
 
 namespace fw {
 
-GdiplusSession::GdiplusSession() {
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&m_token, &input, nullptr) != Gdiplus::Ok) m_token = 0;
-}
-
-GdiplusSession::~GdiplusSession() {
-    if (m_token != 0) Gdiplus::GdiplusShutdown(m_token);
-}
-
 ImagePtr LoadImageFile(const std::wstring& path) { return ImagePtr(new Gdiplus::Image(path.c_str())); }
 
 UINT ImageWidth(Gdiplus::Image* image) {

@@ -1,6 +1,6 @@
 #pragma once
-// GDI+ ownership: the library's start and shutdown, and owning pointers for
-// images and graphics objects (non-copyable, movable).
+// GDI+ ownership: owning pointers for images and graphics objects
+// (non-copyable, movable). The library's session is base/win's GdiplusSession.
 
 #include <windows.h>
 #include <objidl.h>
@@ -10,20 +10,6 @@
 #include <string>
 
 namespace fw {
-
-// GDI+ started for the object's lifetime (version 1, no debug callback).
-// Every image and graphics object must be gone before it ends.
-class GdiplusSession {
-public:
-    GdiplusSession();
-    ~GdiplusSession();
-    GdiplusSession(const GdiplusSession&) = delete;
-    GdiplusSession& operator=(const GdiplusSession&) = delete;
-    bool started() const { return m_token != 0; }
-
-private:
-    ULONG_PTR m_token = 0;
-};
 
 using ImagePtr = std::unique_ptr<Gdiplus::Image>;
 using GraphicsPtr = std::unique_ptr<Gdiplus::Graphics>;

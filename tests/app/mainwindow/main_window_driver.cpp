@@ -1,8 +1,5 @@
 #include "tests/app/mainwindow/main_window_driver.h"
 
-#include <objidl.h>
-#include <gdiplus.h>
-
 #include <memory>
 
 #include "tests/app/mainwindow/program_folder.h"
@@ -13,17 +10,9 @@
 namespace mwtest {
 
 WindowProgram::WindowProgram() {
-  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES};
   ::InitCommonControlsEx(&icc);
-  Gdiplus::GdiplusStartupInput input;
-  Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
   SetImageFolder(TestProgramFolder() + L"image\\");
-}
-
-WindowProgram::~WindowProgram() {
-  Gdiplus::GdiplusShutdown(m_gdiplusToken);
-  ::CoUninitialize();
 }
 namespace {
 

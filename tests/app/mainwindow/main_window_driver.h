@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/main_dlg.h"
+#include "base/win/sessions.h"
 #include "tests/ui/harness/ui_harness.h"
 
 namespace mwtest {
@@ -23,12 +24,10 @@ using cdv::MainWindowSettings;
 class WindowProgram {
  public:
   WindowProgram();
-  ~WindowProgram();
-  WindowProgram(const WindowProgram&) = delete;
-  WindowProgram& operator=(const WindowProgram&) = delete;
 
  private:
-  ULONG_PTR m_gdiplusToken = 0;
+  cdv::win::ComSession m_com;
+  cdv::win::GdiplusSession m_gdiplus;
 };
 
 struct Step {

@@ -3,15 +3,10 @@
 #include <cstdio>
 #include <sstream>
 
+#include "base/win/utf16.h"
+
 namespace mwtest {
 namespace {
-
-std::wstring FromUtf8(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
-  return out;
-}
 
 void SetOrClear(const wchar_t* name, const wchar_t* value) {
   SetEnvironmentVariableW(name, *value == L'\0' ? nullptr : value);
@@ -106,7 +101,7 @@ std::vector<std::wstring> ProgramFolder::LogLines() const {
   std::stringstream text(ReadFileBytes(m_log));
   std::vector<std::wstring> lines;
   std::string line;
-  while (std::getline(text, line)) lines.push_back(FromUtf8(line));
+  while (std::getline(text, line)) lines.push_back(cdv::win::WideFromUtf8(line));
   return lines;
 }
 

@@ -15,6 +15,7 @@
 #include "app/main_dlg.h"
 #include "contacts/carved_records.h"
 #include "contacts/type_labels.h"
+#include "base/win/utf16.h"
 #include "tests/app/mainwindow/expected_load.h"
 #include "tests/app/mainwindow/main_window_driver.h"
 #include "tests/app/mainwindow/program_folder.h"
@@ -23,13 +24,6 @@
 namespace {
 
 using namespace mwtest;
-
-std::wstring FromUtf8(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
-  return out;
-}
 
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> fields;
@@ -60,7 +54,7 @@ std::vector<TruthRow> ReadLiveTruth(const std::wstring& database) {
   while (std::getline(text, line)) {
     const auto f = SplitTabs(line);
     if (f.size() < 9) continue;
-    rows.push_back(TruthRow{std::stoi(f[0]), FromUtf8(f[1]), std::stoi(f[2]), f[4], FromUtf8(f[5]), f[6]});
+    rows.push_back(TruthRow{std::stoi(f[0]), cdv::win::WideFromUtf8(f[1]), std::stoi(f[2]), f[4], cdv::win::WideFromUtf8(f[5]), f[6]});
   }
   return rows;
 }
@@ -105,7 +99,7 @@ std::string ExpectedExport(const std::vector<TruthRow>& truth, const std::set<in
       if (untickedLines.count(n) != 0) return;
       const size_t tab = line.find('\t');
       if (tab == std::string_view::npos) return;
-      text += FromUtf8(std::string(line.substr(0, tab))) + L" : " + FromUtf8(std::string(line.substr(tab + 1))) + L"\n";
+      text += cdv::win::WideFromUtf8(std::string(line.substr(0, tab))) + L" : " + cdv::win::WideFromUtf8(std::string(line.substr(tab + 1))) + L"\n";
     });
   }
   std::string bytes = "\xFF\xFE";

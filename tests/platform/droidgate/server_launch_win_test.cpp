@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/win/utf16.h"
 #include "platform/droidgate/server_launch.h"
 #include "adb/windows_text.h"
 
@@ -52,7 +53,7 @@ TEST(ServerLaunchWin, StartsAdbWithNullHandlesAndNothingElseInherited) {
                           std::to_wstring(reinterpret_cast<std::uintptr_t>(write_end)).c_str());
 
   std::string error;
-  const std::string adb = Utf8FromWide(OwnFolder() + L"\\stand_in_adb.exe");
+  const std::string adb = win::Utf8FromWide(OwnFolder() + L"\\stand_in_adb.exe");
   ASSERT_TRUE(StartAdbServer(adb, 41234, &error)) << error;
   const std::string report = ReadWhenPresent(log, 10000);
   CloseHandle(read_end);

@@ -1,17 +1,19 @@
 // Starts GDI+ once for a test program and shuts it down after the last test.
 #include <gtest/gtest.h>
 
-#include "ui/framework/gdiplus_support.h"
+#include <memory>
+
+#include "base/win/sessions.h"
 
 namespace {
 
 class GdiplusEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { m_session.reset(new fw::GdiplusSession()); }
+    void SetUp() override { m_session = std::make_unique<cdv::win::GdiplusSession>(); }
     void TearDown() override { m_session.reset(); }
 
 private:
-    std::unique_ptr<fw::GdiplusSession> m_session;
+    std::unique_ptr<cdv::win::GdiplusSession> m_session;
 };
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
