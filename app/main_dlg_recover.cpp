@@ -28,7 +28,7 @@ int CMainDlg::CountTickedRecords() const {
 void CMainDlg::OnRecover() {
     const int ticked = CountTickedRecords();
     if (ticked == 0) {
-        CMsgBox box;
+        cdv::CMsgBox box;
         box.ShowMessage(kMsgBoxWarning, kMsgBoxOk, L"Please select the file(s) you want to recover.", m_hWnd);
         return;
     }
@@ -38,7 +38,7 @@ void CMainDlg::OnRecover() {
     m_stopRequested = 0;
     m_outputFolder = *picked;
     if (m_outputFolder.empty()) {
-        CMsgBox box;
+        cdv::CMsgBox box;
         box.ShowMessage(kMsgBoxWarning, kMsgBoxOk, L"Please select the directory to save the files recovered.",
                         m_hWnd);
         return;
@@ -97,7 +97,7 @@ void CMainDlg::OnRecoverFinished() {
     m_btnRecover.ShowWindow(SW_SHOW);
     FinishWorker();
 
-    CMsgBox box;
+    cdv::CMsgBox box;
     if (m_lastExport.status == cdv::ExportStatus::WriteFailed) {
         // Reporting success here would hide that the file is short.
         const std::wstring path(m_lastExport.filePath.begin(), m_lastExport.filePath.end());

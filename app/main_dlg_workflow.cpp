@@ -267,7 +267,7 @@ void CMainDlg::OnStop() {
 }
 
 void CMainDlg::OnBack() {
-    CMsgBox box;
+    cdv::CMsgBox box;
     const INT_PTR answer = box.ShowMessage(kMsgBoxWarning, kMsgBoxYes | kMsgBoxNo,
                                            L"Are you sure to go back to reload the data from Android phone?", m_hWnd);
     if (answer != kMsgBoxYesId) return;

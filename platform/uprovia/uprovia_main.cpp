@@ -26,7 +26,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     {
         // The skin images need GDI+ for as long as the window lives.
         fw::GdiplusSession gdiplus;
-        code = uprovia::RunUpdater(args, cdv::web::kUpdateManifest);
+        code = cdv::uprovia::RunUpdater(args, cdv::web::kUpdateManifest);
     }
     ::CoUninitialize();
     return code;
