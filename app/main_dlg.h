@@ -26,6 +26,7 @@
 #include "ui/controls/img_button.h"
 #include "ui/controls/list_view_check.h"
 #include "ui/controls/my_hyperlink.h"
+#include "ui/controls/skinned_window.h"
 #include "ui/controls/tree_view_ex.h"
 #include "ui/dialogs/contact_info_board.h"
 #include "ui/framework/controls.h"
@@ -56,7 +57,7 @@ struct MainWindowSettings {
     static MainWindowSettings Shipped();
 };
 
-class CMainDlg : public fw::CDialogImpl<CMainDlg>, public cdv::ContactCardOwner {
+class CMainDlg : public fw::CDialogImpl<CMainDlg>, public cdv::ContactCardOwner, public cdv::SkinnedWindow {
 public:
     enum { IDD = 129 };
 
@@ -68,6 +69,7 @@ public:
 
     bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     const cdv::ReaderLists& CardLists() const override { return m_loaded.lists; }
+    void PaintFace(HDC dc, const RECT& client) override;
 
     // Ends the modal loop with `code` (1000 from the close button, 0 from the
     // close request and "Exit") once any running worker has stopped.
@@ -140,9 +142,9 @@ private:
     void CreateHelpLink();
 
     // Paint (main_dlg_paint.cpp).
-    void OnPaint();
+    void ArmLoadingFrames();
     void PaintFailureTexts(HDC dc);
-    void CaptureButtonBackgrounds(HDC source);
+    std::vector<CImgButton*> FaceButtons() override;
 
     // Workflow (main_dlg_workflow.cpp).
     void OnInitDialog();
