@@ -39,18 +39,9 @@ bool CMainDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
         CloseWindow(0);
         result = 0;
         return true;
-    case WM_LBUTTONDOWN:
-        // Drag the window by any free spot.
-        ::PostMessageW(hWnd, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
-        result = 0;
-        return true;
     case WM_PAINT:
-        OnPaint();
-        result = 0;
-        return true;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
+        ArmLoadingFrames();
+        break;  // the face: HandleSkinnedMessage
     case kMsgLoadFinished:
         if (!m_closing) OnLoadFinished();
         result = 0;
@@ -170,6 +161,7 @@ bool CMainDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
     default:
         break;
     }
+    if (HandleSkinnedMessage(hWnd, msg, wParam, lParam, result)) return true;
     return fw::ReflectNotifications(hWnd, msg, wParam, lParam, result);
 }
 

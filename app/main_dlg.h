@@ -31,6 +31,7 @@
 #include "ui/controls/img_button.h"
 #include "ui/controls/list_view_check.h"
 #include "ui/controls/my_hyperlink.h"
+#include "ui/controls/skinned_window.h"
 #include "ui/controls/tick_state.h"
 #include "ui/controls/tree_view_ex.h"
 #include "ui/dialogs/contact_info_board.h"
@@ -82,7 +83,7 @@ struct MainDlgProbe {
     LoadedContacts* loaded = nullptr;
 };
 
-class CMainDlg : public fw::CDialogImpl<CMainDlg>, public ContactCardOwner {
+class CMainDlg : public fw::CDialogImpl<CMainDlg>, public ContactCardOwner, public SkinnedWindow {
 public:
     enum { IDD = CDV_IDD_MAIN };
 
@@ -94,6 +95,7 @@ public:
 
     bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     const ReaderLists& CardLists() const override { return m_loaded.lists; }
+    void PaintFace(HDC dc, const RECT& client) override;
 
     // Ends the modal loop with `code` (1000 from the close button, 0 from the
     // close request and "Exit") once any running worker has stopped.
@@ -115,9 +117,9 @@ private:
     void CreateHelpLink();
 
     // Paint (main_dlg_paint.cpp).
-    void OnPaint();
+    void ArmLoadingFrames();
     void PaintFailureTexts(HDC dc);
-    void CaptureButtonBackgrounds(HDC source);
+    std::vector<CImgButton*> FaceButtons() override;
 
     // The one place that shows, hides and starts what the flow's view says
     // (main_dlg_view.cpp).

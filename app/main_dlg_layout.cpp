@@ -53,9 +53,8 @@ void CMainDlg::ShapeWindow() {
     SetWindowText(kProductTitle);
     SetAppIcons(m_hWnd);
     ModifyStyle(WS_CAPTION, 0);
+    // The size change gives the window its rounded region (SkinnedWindow).
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_FRAMECHANGED);
-    RECT client = GetClientRect();
-    SetWindowRgn(::CreateRoundRectRgn(0, 0, client.right + 1, client.bottom + 1, 5, 5), false);
 }
 
 void CMainDlg::LoadPagePictures() {

@@ -1,5 +1,5 @@
-// The main window's paint: page background, step picture, the loading or
-// failure picture with the failure hints, composed off-screen and copied once.
+// The main window's face: page background, step picture, the loading or
+// failure picture with the failure hints.
 #include "app/main_dlg.h"
 
 #include <cwchar>
@@ -30,8 +30,6 @@ const FailureLine kFailureLines[] = {
 
 }  // namespace
 
-namespace cdv {
-
 void CMainDlg::PaintFailureTexts(HDC dc) {
     const COLORREF previousColour = ::GetTextColor(dc);
     for (const FailureLine& line : kFailureLines) {
@@ -42,26 +40,23 @@ void CMainDlg::PaintFailureTexts(HDC dc) {
     ::SetTextColor(dc, previousColour);
 }
 
-void CMainDlg::CaptureButtonBackgrounds(HDC source) {
-    CImgButton* always[] = {&m_btnMinimize, &m_btnClose, &m_btnMenu, &m_btnHome, &m_btnHelp, &m_btnRefresh};
-    CImgButton* resultsPage[] = {&m_btnBack, &m_btnRecover, &m_btnPause, &m_btnContinue, &m_btnStop};
-    auto capture = [&](CImgButton* button) {
-        if (button->m_hWnd == nullptr) return;
-        RECT rc = button->GetRectInParent();
-        button->CaptureBackground(source, rc.left, rc.top);
-        button->InvalidateRect(nullptr, false);
-    };
-    for (CImgButton* button : always) capture(button);
-    if (m_flow.Page() == MainPage::Results) {
-        for (CImgButton* button : resultsPage) capture(button);
+std::vector<CImgButton*> CMainDlg::FaceButtons() {
+    std::vector<CImgButton*> buttons = {&m_btnMinimize, &m_btnClose, &m_btnMenu, &m_btnHome, &m_btnHelp, &m_btnRefresh};
+    if (m_flow.Page() == MainPage::Results) buttons.insert(buttons.end(), {&m_btnBack, &m_btnRecover, &m_btnPause, &m_btnContinue, &m_btnStop});
+    return buttons;
+}
+
+void CMainDlg::ArmLoadingFrames() {
+    // The loading picture's frames step (timer 2) once it is painted.
+    if (m_flow.Page() == MainPage::Device && m_flow.LoadState() == AcquisitionState::Acquiring && !m_frameTimerOn) {
+        m_frameTimerOn = 1;
+        SetTimer(cdv::kLoadingGifTimerId, cdv::kLoadingGifFirstTickMs);
     }
 }
 
-void CMainDlg::OnPaint() {
-    fw::PaintDC dc(m_hWnd);
-    fw::OffscreenBuffer buffer(dc, kWidth, kHeight);
+void CMainDlg::PaintFace(HDC dc, const RECT&) {
     {
-        Gdiplus::Graphics graphics(buffer.dc());
+        Gdiplus::Graphics graphics(dc);
         if (m_flow.Page() == MainPage::Device) {
             graphics.DrawImage(m_bgDevicePage.get(), 0, 0);
             graphics.DrawImage(m_stepOneImage.get(), 1, 74);
@@ -69,10 +64,6 @@ void CMainDlg::OnPaint() {
                                        m_statusRect.bottom - m_statusRect.top);
             if (m_flow.LoadState() == AcquisitionState::Acquiring) {
                 graphics.DrawImage(m_loadingImage.get(), status);
-                if (!m_frameTimerOn) {
-                    m_frameTimerOn = 1;
-                    SetTimer(kLoadingGifTimerId, kLoadingGifFirstTickMs);
-                }
             } else if (m_flow.LoadState() == AcquisitionState::Failed) {
                 graphics.DrawImage(m_loadFailImage.get(), status);
             }
@@ -80,11 +71,5 @@ void CMainDlg::OnPaint() {
             graphics.DrawImage(m_bgResultsPage.get(), 0, 0);
         }
     }
-    if (m_flow.Page() == MainPage::Device && m_flow.LoadState() == AcquisitionState::Failed) PaintFailureTexts(buffer.dc());
-    buffer.CopyTo(dc, 0, 0);
-    // The off-screen copy holds exactly the background just put on screen,
-    // without the buttons, in client coordinates.
-    CaptureButtonBackgrounds(buffer.dc());
+    if (m_flow.Page() == MainPage::Device && m_flow.LoadState() == AcquisitionState::Failed) PaintFailureTexts(dc);
 }
-
-}  // namespace cdv

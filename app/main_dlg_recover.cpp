@@ -33,7 +33,7 @@ void CMainDlg::OnRecover() {
     if (!m_flow.Offers(MainControl::Recover)) return;
     const int ticked = CountTickedRecords();
     if (ticked == 0) {
-        CMsgBox box;
+        cdv::CMsgBox box;
         box.ShowMessage(kMsgBoxWarning, kMsgBoxOk, L"Please select the file(s) you want to recover.", m_hWnd);
         return;
     }
@@ -43,7 +43,7 @@ void CMainDlg::OnRecover() {
     m_stopRequested = 0;
     m_outputFolder = *picked;
     if (m_outputFolder.empty()) {
-        CMsgBox box;
+        cdv::CMsgBox box;
         box.ShowMessage(kMsgBoxWarning, kMsgBoxOk, L"Please select the directory to save the files recovered.",
                         m_hWnd);
         return;

@@ -2,7 +2,7 @@
 
 #include "platform/qzutility/update_manifest.h"
 
-namespace uprovia {
+namespace cdv::uprovia {
 namespace {
 
 std::string Ascii(const std::wstring& text) {
@@ -40,4 +40,4 @@ std::wstring UpdateStatusText(const std::wstring& installed, const std::wstring&
   return L"Version " + latest + L" is on the download page.";
 }
 
-}  // namespace uprovia
+}  // namespace cdv::uprovia

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace uprovia {
+namespace cdv::uprovia {
 
 struct UpdaterRequest {
   std::wstring productId;
@@ -24,4 +24,4 @@ bool ParseUpdaterArgs(const std::vector<std::wstring>& args, UpdaterRequest* req
 // could not be read) against the installed one.
 std::wstring UpdateStatusText(const std::wstring& installed, const std::wstring& latest, bool manifestRead);
 
-}  // namespace uprovia
+}  // namespace cdv::uprovia

@@ -10,7 +10,7 @@
 #include "ui/controls/font_pool.h"
 #include "ui/controls/skin.h"
 
-namespace uprovia {
+namespace cdv::uprovia {
 namespace {
 
 // Background check -> window: lParam a heap std::wstring (the latest version,
@@ -75,7 +75,6 @@ void CUpdaterWindow::StartCheck(const std::wstring& productId, const std::wstrin
 }
 
 void CUpdaterWindow::OnCreate() {
-    SetWindowRgn(::CreateRoundRectRgn(0, 0, kWidth + 1, kHeight + 1, 5, 5), false);
     m_face = SkinImage(L"msgbox.png");
     m_footerBrush.reset(::CreateSolidBrush(kFooterFace));
 
@@ -84,7 +83,7 @@ void CUpdaterWindow::OnCreate() {
     if (m_link.SubclassWindow(link)) {
         m_link.SetLinkFont(TkFontPool::Instance().FontByKey(0x100));
         m_link.SetLabel(L"Open the download page");
-        m_link.SetHyperLink(cdv::web::kDownloadPage);
+        m_link.SetHyperLink(web::kDownloadPage);
         SIZE ideal{};
         m_link.GetIdealSize(ideal);
         // Room for the last letter's overhang; the label is measured again at that size.
@@ -108,7 +107,7 @@ void CUpdaterWindow::CreateButtons() {
     if (m_btnOk.m_hWnd != nullptr) ::SetFocus(m_btnOk.m_hWnd);
 }
 
-void CUpdaterWindow::PaintFace(HDC dc) {
+void CUpdaterWindow::PaintSkin(HDC dc) {
     if (fw::ImageWidth(m_face.get()) == 0) {
         const RECT all{0, 0, kWidth, kHeight};
         ::PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
@@ -124,13 +123,10 @@ void CUpdaterWindow::PaintFace(HDC dc) {
     graphics.DrawImage(m_face.get(), 0, 0, 0, 0, kWidth, kHeight, Gdiplus::UnitPixel);
 }
 
-void CUpdaterWindow::OnPaint() {
-    fw::PaintDC paint(m_hWnd);
-    fw::OffscreenBuffer buffer(paint, kWidth, kHeight);
-    if (!buffer.valid()) return;
-    HDC dc = buffer.dc();
-    PaintFace(dc);
-    ::SetBkMode(dc, TRANSPARENT);
+void CUpdaterWindow::PaintFace(HDC dc, const RECT&) {
+    PaintSkin(dc);
+    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColor = ::GetTextColor(dc);
     TkFontPool& fonts = TkFontPool::Instance();
     {
         fw::SelectionGuard font(dc, fonts.FontByKey(0x200));
@@ -142,22 +138,16 @@ void CUpdaterWindow::OnPaint() {
         ::SetTextColor(dc, RGB(0, 0, 0));
         TextAt(dc, kTextLeft, 46, m_product);
     }
-    fw::SelectionGuard font(dc, fonts.FontByKey(0x100));
-    ::SetTextColor(dc, RGB(0, 0, 0));
-    TextAt(dc, kTextLeft, 66, m_version);
-    ::SetTextColor(dc, m_checkDone ? RGB(0, 0, 0) : RGB(110, 110, 110));
-    RECT status{kTextLeft, 92, kWidth - kTextLeft, kFooterTop - 4};
-    ::DrawTextW(dc, m_status.c_str(), static_cast<int>(m_status.size()), &status, DT_WORDBREAK | DT_END_ELLIPSIS);
-    buffer.CopyTo(paint, 0, 0);
-
-    // The buttons draw over the face under them: hand them the pixels just
-    // put on screen.
-    for (CImgButton* button : {&m_btnClose, &m_btnOk}) {
-        if (button->m_hWnd == nullptr || !button->IsWindowVisible()) continue;
-        const RECT rc = button->GetRectInParent();
-        button->CaptureBackground(dc, rc.left, rc.top);
-        button->InvalidateRect(nullptr, false);
+    {
+        fw::SelectionGuard font(dc, fonts.FontByKey(0x100));
+        ::SetTextColor(dc, RGB(0, 0, 0));
+        TextAt(dc, kTextLeft, 66, m_version);
+        ::SetTextColor(dc, m_checkDone ? RGB(0, 0, 0) : RGB(110, 110, 110));
+        RECT status{kTextLeft, 92, kWidth - kTextLeft, kFooterTop - 4};
+        ::DrawTextW(dc, m_status.c_str(), static_cast<int>(m_status.size()), &status, DT_WORDBREAK | DT_END_ELLIPSIS);
     }
+    ::SetTextColor(dc, oldColor);
+    ::SetBkMode(dc, oldMode);
 }
 
 bool CUpdaterWindow::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -165,18 +155,6 @@ bool CUpdaterWindow::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
     case WM_CREATE:
         OnCreate();
         result = 0;
-        return true;
-    case WM_PAINT:
-        OnPaint();
-        result = 0;
-        return true;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
-    case WM_NCHITTEST:
-        // Dragged by any free spot.
-        result = DefWindowProc(msg, wParam, lParam);
-        if (result == HTCLIENT) result = HTCAPTION;
         return true;
     case WM_CTLCOLORSTATIC:
         // The download link lies on the footer band.
@@ -198,8 +176,10 @@ bool CUpdaterWindow::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
         return true;
     }
     default:
-        return fw::ReflectNotifications(hWnd, msg, wParam, lParam, result);
+        break;
     }
+    if (HandleSkinnedMessage(hWnd, msg, wParam, lParam, result)) return true;
+    return fw::ReflectNotifications(hWnd, msg, wParam, lParam, result);
 }
 
 void CUpdaterWindow::OnFinalMessage(HWND) { ::PostQuitMessage(0); }
@@ -231,4 +211,4 @@ int RunUpdater(const std::vector<std::wstring>& args, const std::wstring& manife
     return 0;
 }
 
-}  // namespace uprovia
+}  // namespace cdv::uprovia

@@ -11,13 +11,14 @@
 #include "updater/updater_args.h"
 #include "ui/controls/hyperlink_impl.h"
 #include "ui/controls/img_button.h"
+#include "ui/controls/skinned_window.h"
 #include "ui/framework/gdi.h"
 #include "ui/framework/gdiplus_support.h"
 #include "ui/framework/window_impl.h"
 
-namespace uprovia {
+namespace cdv::uprovia {
 
-class CUpdaterWindow : public fw::CWindowImpl<CUpdaterWindow> {
+class CUpdaterWindow : public fw::CWindowImpl<CUpdaterWindow>, public SkinnedWindow {
 public:
     // The face's size (msgbox.png); also the plain face's when it is missing.
     static constexpr int kWidth = 420;
@@ -39,19 +40,20 @@ public:
     const std::wstring& VersionLine() const { return m_version; }
     const std::wstring& StatusLine() const { return m_status; }
     bool CheckDone() const { return m_checkDone; }
-    const cdv::CHyperLink& DownloadLink() const { return m_link; }
+    const CHyperLink& DownloadLink() const { return m_link; }
     const CImgButton& OkButton() const { return m_btnOk; }
     const CImgButton& CloseButton() const { return m_btnClose; }
 
     bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnFinalMessage(HWND) override;
+    void PaintFace(HDC dc, const RECT& client) override;
 
 private:
+    std::vector<CImgButton*> FaceButtons() override { return {&m_btnClose, &m_btnOk}; }
     void OnCreate();
-    void OnPaint();
     void StartCheck(const std::wstring& productId, const std::wstring& manifestUrl);
     void CreateButtons();
-    void PaintFace(HDC dc);
+    void PaintSkin(HDC dc);
 
     std::wstring m_product;
     std::wstring m_version;
@@ -60,7 +62,7 @@ private:
     bool m_checkDone = false;
     fw::ImagePtr m_face;
     fw::GdiBrush m_footerBrush;
-    cdv::CHyperLink m_link;
+    CHyperLink m_link;
     CImgButton m_btnOk;
     CImgButton m_btnClose;
 };
@@ -69,4 +71,4 @@ private:
 // the open one forward. Returns the process exit code.
 int RunUpdater(const std::vector<std::wstring>& args, const std::wstring& manifestUrl);
 
-}  // namespace uprovia
+}  // namespace cdv::uprovia

@@ -24,5 +24,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
     // The skin images need GDI+ for as long as the window lives.
     const cdv::win::GdiplusSession gdiplus;
-    return uprovia::RunUpdater(args, cdv::web::kUpdateManifest);
+    return cdv::uprovia::RunUpdater(args, cdv::web::kUpdateManifest);
 }

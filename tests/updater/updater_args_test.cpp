@@ -4,8 +4,8 @@
 
 namespace {
 
-using uprovia::ParseUpdaterArgs;
-using uprovia::UpdaterRequest;
+using cdv::uprovia::ParseUpdaterArgs;
+using cdv::uprovia::UpdaterRequest;
 
 const wchar_t kId[] = L"6F1D2B9C-4E7A-4C53-9B0E-8A2F61D7C4E5";
 
@@ -35,11 +35,11 @@ TEST(UpdaterArgs, OtherShapesAreRefused) {
 }
 
 TEST(UpdaterArgs, StatusNamesWhatTheManifestOffers) {
-  EXPECT_EQ(uprovia::UpdateStatusText(L"1.0.0.9", L"1.0.0.10", true), L"Version 1.0.0.10 is available on the download page.");
-  EXPECT_EQ(uprovia::UpdateStatusText(L"1.0.0.10", L"1.0.0.10", true), L"You have the latest version.");
-  EXPECT_EQ(uprovia::UpdateStatusText(L"1.0.0.11", L"1.0.0.10", true), L"You have the latest version.");
-  EXPECT_EQ(uprovia::UpdateStatusText(L"", L"1.0.0.10", true), L"Version 1.0.0.10 is on the download page.");
-  EXPECT_EQ(uprovia::UpdateStatusText(L"1.0.0.1", L"", false),
+  EXPECT_EQ(cdv::uprovia::UpdateStatusText(L"1.0.0.9", L"1.0.0.10", true), L"Version 1.0.0.10 is available on the download page.");
+  EXPECT_EQ(cdv::uprovia::UpdateStatusText(L"1.0.0.10", L"1.0.0.10", true), L"You have the latest version.");
+  EXPECT_EQ(cdv::uprovia::UpdateStatusText(L"1.0.0.11", L"1.0.0.10", true), L"You have the latest version.");
+  EXPECT_EQ(cdv::uprovia::UpdateStatusText(L"", L"1.0.0.10", true), L"Version 1.0.0.10 is on the download page.");
+  EXPECT_EQ(cdv::uprovia::UpdateStatusText(L"1.0.0.1", L"", false),
             L"The update server could not be reached. Please try again later.");
 }
 

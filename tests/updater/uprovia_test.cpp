@@ -22,8 +22,8 @@ const wchar_t kId[] = L"6F1D2B9C-4E7A-4C53-9B0E-8A2F61D7C4E5";
 
 TEST(Uprovia, NamesTheProductTheVersionAndWhatTheManifestOffers) {
   LocalHttpServer server(Behaviour::Answer, 200, "Cardivane=1.0.0.12\n");
-  uprovia::UpdaterRequest request{L"Cardivane", L"1.0.0.9", L"Marlowen Cardivane", L"#32770", kId};
-  uprovia::CUpdaterWindow window;
+  cdv::uprovia::UpdaterRequest request{L"Cardivane", L"1.0.0.9", L"Marlowen Cardivane", L"#32770", kId};
+  cdv::uprovia::CUpdaterWindow window;
   ASSERT_NE(window.Open(request, server.Url(L"/download/update/marlowen_update.txt")), nullptr);
   EXPECT_TRUE(uitest::PumpUntil([&] { return window.CheckDone(); }, 10000));
   EXPECT_EQ(window.ProductLine(), L"Marlowen Cardivane");
@@ -43,7 +43,7 @@ TEST(Uprovia, NamesTheProductTheVersionAndWhatTheManifestOffers) {
   EXPECT_EQ(opened, cdv::web::kDownloadPage);
 
   // Its button closes it.
-  uitest::Click(::GetDlgItem(window.m_hWnd, uprovia::CUpdaterWindow::kCloseId), 10, 10);
+  uitest::Click(::GetDlgItem(window.m_hWnd, cdv::uprovia::CUpdaterWindow::kCloseId), 10, 10);
   EXPECT_TRUE(uitest::PumpUntil([&] { return !window.IsWindow(); }, 2000));
   MSG quit;
   ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
@@ -55,8 +55,8 @@ TEST(Uprovia, AnUnknownVersionAndAnUnreachableServer) {
     LocalHttpServer gone(Behaviour::Answer);
     url = gone.Url(L"/download/update/marlowen_update.txt");
   }
-  uprovia::UpdaterRequest request{L"Cardivane", L"", L"Marlowen Cardivane", L"#32770", kId};
-  uprovia::CUpdaterWindow window;
+  cdv::uprovia::UpdaterRequest request{L"Cardivane", L"", L"Marlowen Cardivane", L"#32770", kId};
+  cdv::uprovia::CUpdaterWindow window;
   ASSERT_NE(window.Open(request, url), nullptr);
   EXPECT_TRUE(uitest::PumpUntil([&] { return window.CheckDone(); }, 10000));
   EXPECT_EQ(window.VersionLine(), L"Installed version: unknown");
@@ -69,19 +69,19 @@ TEST(Uprovia, AnUnknownVersionAndAnUnreachableServer) {
 // The skinned face: rounded corners, msgbox.png behind the texts, our image
 // buttons for OK and close, and the link on the footer's own colour.
 TEST(Uprovia, WearsTheProductsSkin) {
-  uprovia::UpdaterRequest request{L"Cardivane", L"1.0.0.1", L"Marlowen Cardivane", L"#32770", kId};
-  uprovia::CUpdaterWindow window;
+  cdv::uprovia::UpdaterRequest request{L"Cardivane", L"1.0.0.1", L"Marlowen Cardivane", L"#32770", kId};
+  cdv::uprovia::CUpdaterWindow window;
   ASSERT_NE(window.Open(request, L"http://127.0.0.1:1/download/update/marlowen_update.txt"), nullptr);
   EXPECT_TRUE(uitest::PumpUntil([&] { return window.CheckDone(); }, 10000));
 
   HRGN region = ::CreateRectRgn(0, 0, 0, 0);
   ASSERT_NE(::GetWindowRgn(window.m_hWnd, region), ERROR);
   EXPECT_FALSE(::PtInRegion(region, 0, 0)) << "the top-left corner is cut";
-  EXPECT_FALSE(::PtInRegion(region, uprovia::CUpdaterWindow::kWidth - 1, uprovia::CUpdaterWindow::kHeight - 1));
+  EXPECT_FALSE(::PtInRegion(region, cdv::uprovia::CUpdaterWindow::kWidth - 1, cdv::uprovia::CUpdaterWindow::kHeight - 1));
   EXPECT_TRUE(::PtInRegion(region, 3, 3));
   ::DeleteObject(region);
 
-  for (int id : {uprovia::CUpdaterWindow::kCloseId, uprovia::CUpdaterWindow::kCloseCornerId}) {
+  for (int id : {cdv::uprovia::CUpdaterWindow::kCloseId, cdv::uprovia::CUpdaterWindow::kCloseCornerId}) {
     HWND button = ::GetDlgItem(window.m_hWnd, id);
     ASSERT_NE(button, nullptr) << id;
     EXPECT_EQ(::GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW) << id;
@@ -92,8 +92,8 @@ TEST(Uprovia, WearsTheProductsSkin) {
   RECT ok{};
   ::GetWindowRect(window.OkButton().m_hWnd, &ok);
   ::MapWindowPoints(HWND_DESKTOP, window.m_hWnd, reinterpret_cast<POINT*>(&ok), 2);
-  EXPECT_EQ(ok.right, uprovia::CUpdaterWindow::kWidth - 20);
-  EXPECT_EQ(ok.bottom, uprovia::CUpdaterWindow::kHeight - 15);
+  EXPECT_EQ(ok.right, cdv::uprovia::CUpdaterWindow::kWidth - 20);
+  EXPECT_EQ(ok.bottom, cdv::uprovia::CUpdaterWindow::kHeight - 15);
   EXPECT_EQ(window.CloseButton().Width(), 21);
 
   uitest::Repaint(window.m_hWnd);

@@ -14,7 +14,8 @@ if(CARDIVANE_WINDOWS)
     ${CMAKE_CURRENT_LIST_DIR}/img_button.cpp
     ${CMAKE_CURRENT_LIST_DIR}/name_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/product_info.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/skin.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/skin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/skinned_window.cpp)
   target_link_libraries(cardivane_skin PUBLIC cardivane_skin_logic cardivane::framework usp10)
   add_library(cardivane::skin ALIAS cardivane_skin)
 endif()

@@ -81,14 +81,9 @@ void CAboutBox::OnInitDialog() {
     }
 }
 
-void CAboutBox::OnPaint() {
-    fw::PaintDC paint(m_hWnd);
-    const int W = m_client.right;
-    const int H = m_client.bottom;
-    fw::OffscreenBuffer buffer(paint, W, H);
-    if (!buffer.valid()) return;
-    HDC mem = buffer.dc();
-
+void CAboutBox::PaintFace(HDC mem, const RECT& client) {
+    const int W = client.right;
+    const int H = client.bottom;
     if (fw::ImageWidth(m_background.get()) == 0) {
         const RECT all{0, 0, W, H};
         fw::GdiBrush face(::CreateSolidBrush(kLinkFace));
@@ -102,7 +97,8 @@ void CAboutBox::OnPaint() {
         graphics.DrawImage(m_background.get(), 0, 0, W, H);
     }
 
-    ::SetBkMode(mem, TRANSPARENT);
+    const int oldMode = ::SetBkMode(mem, TRANSPARENT);
+    const COLORREF oldColor = ::GetTextColor(mem);
     TkFontPool& fonts = TkFontPool::Instance();
     {
         fw::SelectionGuard font(mem, fonts.FontByKey(0));
@@ -122,16 +118,8 @@ void CAboutBox::OnPaint() {
         ::DrawTextW(mem, kWarning, -1, &warning, DT_WORDBREAK | DT_NOPREFIX);
         TextAt(mem, 40, 310, kCopyright);
     }
-    buffer.CopyTo(paint, 0, 0);
-
-    // The buttons draw over the face under them: hand them the pixels just
-    // put on screen.
-    for (CImgButton* button : {&m_btnClose, &m_btnOk}) {
-        if (button->m_hWnd == nullptr || !button->IsWindowVisible()) continue;
-        const RECT rc = button->GetRectInParent();
-        button->CaptureBackground(mem, rc.left, rc.top);
-        button->InvalidateRect(nullptr, false);
-    }
+    ::SetTextColor(mem, oldColor);
+    ::SetBkMode(mem, oldMode);
 }
 
 bool CAboutBox::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -140,29 +128,12 @@ bool CAboutBox::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM 
         OnInitDialog();
         result = TRUE;
         return true;
-    case WM_SIZE:
-        m_client = GetClientRect();
-        SetWindowRgn(::CreateRoundRectRgn(0, 0, m_client.right + 1, m_client.bottom + 1, 5, 5), true);
-        result = 0;
-        return true;
-    case WM_PAINT:
-        OnPaint();
-        result = 0;
-        return true;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lParam) == m_link.m_hWnd && m_link.m_hWnd != nullptr) {
             result = reinterpret_cast<LRESULT>(m_linkBrush.get());
             return true;
         }
         break;
-    case WM_LBUTTONDOWN:
-        // Dragging by any point of the face.
-        ::PostMessageW(hWnd, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
-        result = 0;
-        return true;
     case WM_COMMAND: {
         const BoxCommand command = ClassifyBoxCommand(wParam, lParam, {kCloseId, kOkId});
         if (command == BoxCommand::NotOurs) break;
@@ -173,6 +144,7 @@ bool CAboutBox::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM 
     default:
         break;
     }
+    if (HandleSkinnedMessage(hWnd, msg, wParam, lParam, result)) return true;
     return fw::ReflectNotifications(hWnd, msg, wParam, lParam, result);
 }
 

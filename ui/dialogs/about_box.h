@@ -11,6 +11,7 @@
 
 #include "ui/controls/hyperlink_impl.h"
 #include "ui/controls/img_button.h"
+#include "ui/controls/skinned_window.h"
 #include "ui/framework/dialog_impl.h"
 #include "ui/framework/gdi.h"
 #include "ui/framework/gdiplus_support.h"
@@ -23,7 +24,7 @@ constexpr INT_PTR kAboutOk = 1027;
 // "Version:" and the version, with no blank between.
 std::wstring AboutVersionLine(const std::wstring& version);
 
-class CAboutBox : public fw::CDialogImpl<CAboutBox> {
+class CAboutBox : public fw::CDialogImpl<CAboutBox>, public SkinnedWindow {
 public:
     enum { IDD = 103 };
 
@@ -36,16 +37,16 @@ public:
     const CHyperLink& HomePageLink() const { return m_link; }
 
     bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void PaintFace(HDC dc, const RECT& client) override;
 
 private:
+    std::vector<CImgButton*> FaceButtons() override { return {&m_btnClose, &m_btnOk}; }
     void OnInitDialog();
-    void OnPaint();
     HWND LinkStatic() const;
 
     fw::ImagePtr m_background;
     CImgButton m_btnClose;
     CImgButton m_btnOk;
-    RECT m_client{};
     fw::GdiFont m_linkFont;  // declared before the link, which uses it until it goes
     fw::GdiBrush m_linkBrush;
     CHyperLink m_link;

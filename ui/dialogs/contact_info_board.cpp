@@ -97,16 +97,10 @@ void CContactInfoBoard::ScrollTo(int requested) {
     UpdateWindow();
 }
 
-void CContactInfoBoard::OnPaint() {
-    fw::PaintDC paint(m_hWnd);
-    const int width = m_client.right - m_client.left;
-    const int height = m_client.bottom - m_client.top;
+void CContactInfoBoard::PaintFace(HDC dc, const RECT&) {
     // Only the visible part of the canvas is drawn: the same pixels as a
     // whole-canvas bitmap, without a bitmap as tall as the content.
-    fw::OffscreenBuffer buffer(paint, width, height);
-    if (!buffer.valid()) return;
-    DrawContent(buffer.dc(), -m_scroll);
-    buffer.CopyTo(paint, 0, 0);
+    DrawContent(dc, -m_scroll);
 }
 
 void CContactInfoBoard::DrawContent(HDC dc, int dy) {
@@ -180,13 +174,6 @@ bool CContactInfoBoard::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
         Fill(reinterpret_cast<const ContactRecord*>(lParam));
         result = 0;
         return true;
-    case WM_PAINT:
-        OnPaint();
-        result = 0;
-        return true;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
     case WM_VSCROLL: {
         SCROLLINFO si{};
         si.cbSize = sizeof(si);
@@ -210,8 +197,9 @@ bool CContactInfoBoard::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
         SetFocus();
         return false;
     default:
-        return false;
+        break;
     }
+    return HandleSkinnedMessage(hWnd, msg, wParam, lParam, result);
 }
 
 }  // namespace cdv

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "contacts/records.h"
+#include "ui/controls/skinned_window.h"
 #include "ui/dialogs/contact_info_line.h"
 #include "ui/framework/dialog_impl.h"
 #include "ui/framework/gdiplus_support.h"
@@ -30,7 +31,7 @@ public:
     virtual const ReaderLists& CardLists() const = 0;
 };
 
-class CContactInfoBoard : public fw::CDialogImpl<CContactInfoBoard> {
+class CContactInfoBoard : public fw::CDialogImpl<CContactInfoBoard>, public SkinnedWindow {
 public:
     enum { IDD = 130 };
 
@@ -39,7 +40,8 @@ public:
     static constexpr int kWidth = 241;
     static constexpr int kHeight = 575;
 
-    CContactInfoBoard() = default;
+    // A child of the main window: square, and a press on it takes the focus.
+    CContactInfoBoard() : SkinnedWindow(Shape{false, false}) {}
     ~CContactInfoBoard() override;
 
     // The card as a child of `parent`, placed and shown; `owner` is remembered.
@@ -55,13 +57,13 @@ public:
     RECT ClientRect() const { return m_client; }
 
     bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void PaintFace(HDC dc, const RECT& client) override;
 
 private:
     void OnInitDialog(ContactCardOwner* owner);
     void Fill(const ContactRecord* record);
     void ApplyScrollRange(int contentBottom);
     void ScrollTo(int requested);
-    void OnPaint();
     void DrawContent(HDC dc, int dy);
 
     std::u16string m_name;

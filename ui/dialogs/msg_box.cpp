@@ -6,6 +6,8 @@
 #include "ui/dialogs/box_command.h"
 #include "ui/framework/gdi.h"
 
+namespace cdv {
+
 namespace {
 
 const wchar_t* IconFile(int kind) {
@@ -68,10 +70,9 @@ void CMsgBox::OnInitDialog() {
     SetWindowPos(nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
     CenterWindow();
 
-    m_client = GetClientRect();
-    const int W = m_client.right;
-    const int H = m_client.bottom;
-    SetWindowRgn(::CreateRoundRectRgn(0, 0, W + 1, H + 1, 5, 5), false);
+    const RECT client = GetClientRect();
+    const int W = client.right;
+    const int H = client.bottom;
     m_iconRect = RECT{20, (H - 40) / 2, 40, 40};
 
     m_btnClose.SetupButton(GetDlgItem(1010), SkinFilePath(L"close.png"), -5, 5, 4);
@@ -101,12 +102,9 @@ void CMsgBox::OnInitDialog() {
     }
 }
 
-void CMsgBox::OnPaint() {
-    fw::PaintDC dc(m_hWnd);
-    const int W = m_client.right;
-    const int H = m_client.bottom;
-    fw::OffscreenBuffer buffer(dc, W, H);
-    HDC mem = buffer.dc();
+void CMsgBox::PaintFace(HDC mem, const RECT& client) {
+    const int W = client.right;
+    const int H = client.bottom;
     const bool plain = fw::ImageWidth(m_background.get()) == 0;
 
     if (plain) {
@@ -129,7 +127,8 @@ void CMsgBox::OnPaint() {
         }
     }
 
-    ::SetBkMode(mem, TRANSPARENT);
+    const int oldMode = ::SetBkMode(mem, TRANSPARENT);
+    const COLORREF oldColor = ::GetTextColor(mem);
     {
         fw::GdiFont titleFont(get_font(L"Arial", 14, 400));
         fw::SelectionGuard selectTitle(mem, titleFont.get());
@@ -147,17 +146,8 @@ void CMsgBox::OnPaint() {
         const UINT format = plan.singleLine ? (DT_SINGLELINE | DT_VCENTER) : (DT_WORDBREAK | DT_VCENTER);
         ::DrawTextW(mem, m_text.c_str(), static_cast<int>(m_text.size()), &rc, format | DT_NOPREFIX);
     }
-    buffer.CopyTo(dc, 0, 0);
-
-    // The buttons draw over the face under them; the off-screen copy holds
-    // exactly the pixels just put on screen, in client coordinates.
-    CImgButton* buttons[] = {&m_btnClose, &m_btnOk, &m_btnCancel, &m_btnYes, &m_btnNo};
-    for (CImgButton* button : buttons) {
-        if (button->m_hWnd == nullptr || !button->IsWindowVisible()) continue;
-        RECT rc = button->GetRectInParent();
-        button->CaptureBackground(mem, rc.left, rc.top);
-        button->InvalidateRect(nullptr, false);
-    }
+    ::SetTextColor(mem, oldColor);
+    ::SetBkMode(mem, oldMode);
 }
 
 bool CMsgBox::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -166,28 +156,19 @@ bool CMsgBox::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lP
         OnInitDialog();
         result = TRUE;
         return true;
-    case WM_PAINT:
-        OnPaint();
-        result = 0;
-        return true;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
-    case WM_LBUTTONDOWN:
-        // Dragging by any point of the face.
-        ::PostMessageW(hWnd, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
-        result = 0;
-        return true;
     case WM_COMMAND: {
-        const cdv::BoxCommand command = cdv::ClassifyBoxCommand(
-            wParam, lParam, {kMsgBoxClosed, kMsgBoxOkId, kMsgBoxYesId, kMsgBoxNoId, kMsgBoxCancelId});
-        if (command == cdv::BoxCommand::NotOurs) break;
-        if (command == cdv::BoxCommand::Close) EndDialog(LOWORD(wParam));
+        const BoxCommand command =
+            ClassifyBoxCommand(wParam, lParam, {kMsgBoxClosed, kMsgBoxOkId, kMsgBoxYesId, kMsgBoxNoId, kMsgBoxCancelId});
+        if (command == BoxCommand::NotOurs) break;
+        if (command == BoxCommand::Close) EndDialog(LOWORD(wParam));
         result = 0;
         return true;
     }
     default:
         break;
     }
+    if (HandleSkinnedMessage(hWnd, msg, wParam, lParam, result)) return true;
     return fw::ReflectNotifications(hWnd, msg, wParam, lParam, result);
 }
+
+}  // namespace cdv

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ui/controls/img_button.h"
+#include "ui/controls/skinned_window.h"
 #include "ui/dialogs/msg_box_layout.h"
 #include "ui/framework/dialog_impl.h"
 #include "ui/framework/gdiplus_support.h"
@@ -29,7 +30,9 @@ constexpr INT_PTR kMsgBoxYesId = 1012;
 constexpr INT_PTR kMsgBoxNoId = 1014;
 constexpr INT_PTR kMsgBoxCancelId = 1015;
 
-class CMsgBox : public fw::CDialogImpl<CMsgBox> {
+namespace cdv {
+
+class CMsgBox : public fw::CDialogImpl<CMsgBox>, public SkinnedWindow {
 public:
     enum { IDD = 131 };
 
@@ -42,13 +45,14 @@ public:
     INT_PTR ShowMessage(int iconKind, unsigned short buttonSet, const std::wstring& text, HWND parent);
 
     bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void PaintFace(HDC dc, const RECT& client) override;
 
     const std::wstring& Text() const { return m_text; }
     int IconKind() const { return m_iconKind; }
 
 private:
+    std::vector<CImgButton*> FaceButtons() override { return {&m_btnClose, &m_btnOk, &m_btnCancel, &m_btnYes, &m_btnNo}; }
     void OnInitDialog();
-    void OnPaint();
     CImgButton* ActionButton(int action);
 
     int m_iconKind = kMsgBoxWarning;
@@ -61,6 +65,7 @@ private:
     CImgButton m_btnYes;
     CImgButton m_btnNo;
     CImgButton m_btnCancel;
-    RECT m_client{};
     RECT m_iconRect{};  // x, y, width, height
 };
+
+}  // namespace cdv

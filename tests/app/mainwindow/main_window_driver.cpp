@@ -134,7 +134,7 @@ HWND OwnedPopup(HWND main) {
 
 std::wstring MessageBoxText(HWND box) {
   auto* core = fw::CDialogImplCore::FromHandle(box);
-  auto* msgBox = dynamic_cast<CMsgBox*>(core);
+  auto* msgBox = dynamic_cast<cdv::CMsgBox*>(core);
   return msgBox != nullptr ? msgBox->Text() : std::wstring();
 }
 

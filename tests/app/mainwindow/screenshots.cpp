@@ -132,8 +132,8 @@ int ResultsShots(const std::wstring& out) {
 
 int UpdaterShot(const std::wstring& out) {
   // No manifest to read here: the status line says so.
-  uprovia::UpdaterRequest request{L"Cardivane", L"1.0.0.1", L"Marlowen Cardivane", L"#32770", L"screens"};
-  uprovia::CUpdaterWindow updater;
+  cdv::uprovia::UpdaterRequest request{L"Cardivane", L"1.0.0.1", L"Marlowen Cardivane", L"#32770", L"screens"};
+  cdv::uprovia::CUpdaterWindow updater;
   updater.Open(request, L"http://127.0.0.1:1/download/update/marlowen_update.txt");
   uitest::PumpUntil([&] { return updater.CheckDone(); }, 20000);
   const int failures = Save(updater.m_hWnd, out + L"updater.bmp") ? 0 : 1;

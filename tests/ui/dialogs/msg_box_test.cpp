@@ -87,7 +87,7 @@ TEST_F(MsgBoxTest, ButtonLayoutsPerSet) {
         bool cornerOutside = false;
         INT_PTR result = uitest::RunModal(
             [&] {
-                CMsgBox box;
+                cdv::CMsgBox box;
                 return box.ShowMessage(kMsgBoxWarning, c.set, L"Short text.", nullptr);
             },
             {[&](HWND box) {
@@ -127,7 +127,7 @@ TEST_F(MsgBoxTest, EscapeLeavesItOpenAndButtonsGiveTheirIds) {
     bool openAfterEscape = false;
     INT_PTR result = uitest::RunModal(
         [&] {
-            CMsgBox box;
+            cdv::CMsgBox box;
             return box.ShowMessage(kMsgBoxWarning, 0x000A, L"Are you sure to go back?", nullptr);
         },
         {[&](HWND box) {
@@ -148,7 +148,7 @@ TEST_F(MsgBoxTest, EscapeLeavesItOpenAndButtonsGiveTheirIds) {
 
     INT_PTR ok = uitest::RunModal(
         [&] {
-            CMsgBox box;
+            cdv::CMsgBox box;
             return box.ShowMessage(kMsgBoxSuccess, 0x0001, L"Recovering finished, 3 files have been recovered.", nullptr);
         },
         {[&](HWND box) { Press(box, 1011); }});
@@ -160,7 +160,7 @@ TEST_F(MsgBoxTest, OneLineCentredOrAWrappedBlock) {
     std::pair<int, int> longRows;
     uitest::RunModal(
         [&] {
-            CMsgBox box;
+            cdv::CMsgBox box;
             return box.ShowMessage(kMsgBoxWarning, 0x0001, L"Nothing was ticked.", nullptr);
         },
         {[&](HWND box) {
@@ -169,7 +169,7 @@ TEST_F(MsgBoxTest, OneLineCentredOrAWrappedBlock) {
         }});
     uitest::RunModal(
         [&] {
-            CMsgBox box;
+            cdv::CMsgBox box;
             return box.ShowMessage(kMsgBoxWarning, 0x0001,
                                    L"Please select the directory to save the files recovered. The folder must be "
                                    L"writable and have room for every contact that you ticked in the list.",
@@ -196,7 +196,7 @@ TEST_F(MsgBoxTest, MissingFaceStillGivesAClosableBox) {
     RECT ok{};
     INT_PTR result = uitest::RunModal(
         [&] {
-            CMsgBox box;
+            cdv::CMsgBox box;
             return box.ShowMessage(kMsgBoxError, 0x0001, L"No skin files.", nullptr);
         },
         {[&](HWND box) {
@@ -214,7 +214,7 @@ TEST_F(MsgBoxTest, CancelAloneGivesItsId) {
     // With no active window the box is ownerless and still runs.
     INT_PTR result = uitest::RunModal(
         [&] {
-            CMsgBox box;
+            cdv::CMsgBox box;
             return box.ShowMessage(kMsgBoxInformation, 0x0004, L"Cancel only.", nullptr);
         },
         {[&](HWND box) { Press(box, 1015); }});

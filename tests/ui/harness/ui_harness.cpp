@@ -39,7 +39,9 @@ void Repaint(HWND hWnd) {
 
 namespace {
 
-Capture CaptureFrom(HDC source, int x, int y, int width, int height) {
+// A top-down 32-bit bitmap of width x height selected into a memory context
+// compatible with `like`; `draw` fills it, then its pixels are read back.
+Capture DrawnIntoDib(HDC like, int width, int height, const std::function<void(HDC)>& draw) {
     Capture cap;
     if (width <= 0 || height <= 0) return cap;
     BITMAPINFO bi{};
@@ -50,10 +52,10 @@ Capture CaptureFrom(HDC source, int x, int y, int width, int height) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HDC mem = ::CreateCompatibleDC(source);
+    HDC mem = ::CreateCompatibleDC(like);
     HBITMAP dib = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = ::SelectObject(mem, dib);
-    ::BitBlt(mem, 0, 0, width, height, source, x, y, SRCCOPY);
+    draw(mem);
     ::GdiFlush();
     cap.width = width;
     cap.height = height;
@@ -66,6 +68,11 @@ Capture CaptureFrom(HDC source, int x, int y, int width, int height) {
     return cap;
 }
 
+Capture CaptureFrom(HDC source, int x, int y, int width, int height) {
+    return DrawnIntoDib(source, width, height,
+                        [&](HDC mem) { ::BitBlt(mem, 0, 0, width, height, source, x, y, SRCCOPY); });
+}
+
 }  // namespace
 
 Capture CaptureClient(HWND hWnd) {
@@ -74,6 +81,20 @@ Capture CaptureClient(HWND hWnd) {
     HDC dc = ::GetDC(hWnd);
     Capture cap = CaptureFrom(dc, 0, 0, rc.right, rc.bottom);
     ::ReleaseDC(hWnd, dc);
+    return cap;
+}
+
+Capture PrintClient(HWND hWnd, uint32_t background) {
+    RECT rc{};
+    ::GetClientRect(hWnd, &rc);
+    HDC screen = ::GetDC(nullptr);
+    Capture cap = DrawnIntoDib(screen, rc.right, rc.bottom, [&](HDC mem) {
+        HBRUSH fill = ::CreateSolidBrush(RGB(background >> 16, (background >> 8) & 0xFF, background & 0xFF));
+        ::FillRect(mem, &rc, fill);
+        ::DeleteObject(fill);
+        ::SendMessageW(hWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+    });
+    ::ReleaseDC(nullptr, screen);
     return cap;
 }
 

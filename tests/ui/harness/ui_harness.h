@@ -31,6 +31,9 @@ struct Capture {
 // (through the screen DC over its rectangle); both read what is on screen.
 Capture CaptureClient(HWND hWnd);
 Capture CaptureWindowFromScreen(HWND hWnd);
+// The client area as the window paints it through WM_PRINTCLIENT into a
+// memory bitmap filled with `background` first; no child control is drawn.
+Capture PrintClient(HWND hWnd, uint32_t background);
 
 // Writes a capture as a 24-bit BMP (for looking at a failure or a screen).
 bool SaveBmp(const Capture& capture, const std::wstring& path);
