@@ -35,7 +35,9 @@ bool WaitForEnd(HANDLE process, HANDLE cancel, DWORD timeoutMs, const std::u16st
 
 }  // namespace
 
-int RunHidden(const std::string& commandLine, DWORD timeoutMs, HANDLE cancel, const std::string& growingFile) {
+int RunHidden(const std::string& commandLine, DWORD timeoutMs, HANDLE cancel, const std::string& growingFile,
+              bool* succeeded) {
+  if (succeeded != nullptr) *succeeded = false;
   STARTUPINFOW startup{};
   ::GetStartupInfoW(&startup);
   startup.cb = sizeof(startup);
@@ -53,7 +55,12 @@ int RunHidden(const std::string& commandLine, DWORD timeoutMs, HANDLE cancel, co
     return 0;
   }
   const std::u16string watched = growingFile.empty() ? std::u16string() : AnsiToUtf16(growingFile);
-  if (!WaitForEnd(process.hProcess, cancel, timeoutMs, watched)) ::TerminateProcess(process.hProcess, 0);
+  if (!WaitForEnd(process.hProcess, cancel, timeoutMs, watched)) {
+    ::TerminateProcess(process.hProcess, 0);
+  } else if (succeeded != nullptr) {
+    DWORD exitCode = 1;
+    *succeeded = ::GetExitCodeProcess(process.hProcess, &exitCode) != FALSE && exitCode == 0;
+  }
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
   return 1;
