@@ -27,7 +27,8 @@ PHONE = "vnd.android.cursor.item/phone_v2"
 EMAIL = "vnd.android.cursor.item/email_v2"
 ORGANIZATION = "vnd.android.cursor.item/organization"
 # Share of the surviving deleted name and number rows the export must hold.
-# Measured 0.86 on the 300-contact phone (seed 7) and 0.75 on the 120-contact
+# Measured 0.94 on the 300-contact Android 4.4-era phone (seed 7), 0.92 on the
+# Android 14-era phone in WAL mode (seed 7) and 0.75 on the 120-contact
 # phone with a flagged contact (seed 5); an engine that carves nothing gives 0.
 RECOVERED_FLOOR = 0.70
 
@@ -113,9 +114,7 @@ def check_list(list_path, contacts, carved):
         shown = [tuple(line.split("\t", 1)) for line in f.read().split("\n") if line]
     expected = [tuple(line.split("\t", 1)) for line in map(shown_part, carved) if "\t" in line]
     expected += [(name, first_phone(rows)) for _raw_id, name, _source, rows in contacts]
-    live_shown = shown[len(shown) - len(contacts):] if len(shown) >= len(contacts) else shown
-    print("list: %d rows, %d live contacts shown as the truth has them"
-          % (len(shown), sum(a == b for a, b in zip(live_shown, expected[len(expected) - len(contacts):]))))
+    print("list: %d rows, expected %d carved and %d live" % (len(shown), len(expected) - len(contacts), len(contacts)))
     if shown == expected:
         return []
     first = next((i for i in range(min(len(shown), len(expected))) if shown[i] != expected[i]),

@@ -98,17 +98,23 @@ bool EndsWith(const std::wstring& text, const std::wstring& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-[[noreturn]] void Crash();
+[[noreturn]] void Crash() {
+  // Dies with the exception's code, as Windows ends a crashed program, but
+  // without a debugger writing its report onto the test's output.
+  SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
+  RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  ExitProcess(3);
+}
 
-// Overwrites `length` bytes at `offset` with noise and, when `cutAt` is not
-// zero, ends the file there.
-bool Spoil(const std::wstring& path, LONG offset, DWORD length, LONG cutAt) {
+// Overwrites four bytes at `offset` with noise and, when `cutAt` is not zero,
+// ends the file there.
+bool Spoil(const std::wstring& path, LONG offset, LONG cutAt) {
   HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (out == INVALID_HANDLE_VALUE) return false;
   const char noise[4] = {'\x5A', '\x5A', '\x5A', '\x5A'};
   DWORD written = 0;
   SetFilePointer(out, offset, nullptr, FILE_BEGIN);
-  WriteFile(out, noise, length < 4 ? length : 4, &written, nullptr);
+  WriteFile(out, noise, 4, &written, nullptr);
   if (cutAt > 0) {
     SetFilePointer(out, cutAt, nullptr, FILE_BEGIN);
     SetEndOfFile(out);
@@ -139,19 +145,11 @@ int PullCompanion(const std::wstring& remote, const std::wstring& target) {
   // "damaged": the log's magic number (offset 0) and a byte of its first
   // frame's page image (32-byte header, 24-byte frame header). "torn": a
   // frame past the middle spoilt and the last frame cut short.
-  if (mode == L"damaged" && !(Spoil(target, 0, 4, 0) && Spoil(target, 32 + 24 + 100, 4, 0))) return 1;
-  if (mode == L"torn" && !Spoil(target, size / 5 * 3, 4, size - 100)) return 1;
+  if (mode == L"damaged" && !(Spoil(target, 0, 0) && Spoil(target, 32 + 24 + 100, 0))) return 1;
+  if (mode == L"torn" && !Spoil(target, size / 5 * 3, size - 100)) return 1;
   if (mode == L"crash" || mode == L"crash-half") Crash();
   if (mode == L"hang-half") Sleep(INFINITE);
   return 0;
-}
-
-[[noreturn]] void Crash() {
-  // Dies with the exception's code, as Windows ends a crashed program, but
-  // without a debugger writing its report onto the test's output.
-  SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
-  RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
-  ExitProcess(3);
 }
 
 }  // namespace
