@@ -57,6 +57,10 @@ std::string RelayPullTarget(RelayStep step, std::string_view contactsCopy) {
   return std::string(contactsCopy) + StepSuffix(step);
 }
 
+bool KeepsPulledFile(RelayStep step, bool relayFinished) {
+  return step == RelayStep::PullContacts || (IsPull(step) && relayFinished);
+}
+
 std::optional<std::string> RelayCommandLine(RelayStep step, std::string_view programFolder,
                                             std::string_view contactsCopy) {
   std::string relay = "\"";

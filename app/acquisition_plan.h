@@ -42,6 +42,13 @@ constexpr RelayStep kRelaySteps[] = {RelayStep::ChmodContacts, RelayStep::ChmodM
 // step that pulls nothing.
 std::string RelayPullTarget(RelayStep step, std::string_view contactsCopy);
 
+// Whether the file a pull step wrote stays beside the copy. The database's
+// copy stays whatever the relay did: the outcome is judged by its existence.
+// A companion stays only when the relay finished its pull (ended by itself,
+// reporting success): half a log or journal must never be read with the
+// database, whose pages it would patch with a partial set of changes.
+bool KeepsPulledFile(RelayStep step, bool relayFinished);
+
 // The relay's command line for one step. The relay's own path is quoted, so
 // that a folder with blanks names exactly our relay and no shorter program
 // ("C:\Program.exe"). Empty when the line would not fit its buffer: a

@@ -18,7 +18,13 @@ void RunAcquisition(const AcquisitionJob& job) {
     if (job.cancel != nullptr && ::WaitForSingleObject(job.cancel, 0) == WAIT_OBJECT_0) return;
     const std::optional<std::string> line = RelayCommandLine(step, job.programFolder, job.contactsCopy);
     if (!line) continue;
-    RunHidden(*line, job.timing.commandTimeoutMs, job.cancel, RelayPullTarget(step, job.contactsCopy));
+    const std::string target = RelayPullTarget(step, job.contactsCopy);
+    bool finished = false;
+    RunHidden(*line, job.timing.commandTimeoutMs, job.cancel, target, &finished);
+    if (!target.empty() && !KeepsPulledFile(step, finished)) {
+      const std::u16string wide = AnsiToUtf16(target);
+      ::DeleteFileW(reinterpret_cast<const wchar_t*>(wide.c_str()));
+    }
   }
 }
 

@@ -36,7 +36,9 @@ bool WaitForEnd(HANDLE process, HANDLE cancel, DWORD timeoutMs, const std::u16st
 
 }  // namespace
 
-int RunHidden(const std::string& commandLine, DWORD timeoutMs, HANDLE cancel, const std::string& growingFile) {
+int RunHidden(const std::string& commandLine, DWORD timeoutMs, HANDLE cancel, const std::string& growingFile,
+              bool* succeeded) {
+  if (succeeded != nullptr) *succeeded = false;
   STARTUPINFOW startup{};
   ::GetStartupInfoW(&startup);
   startup.cb = sizeof(startup);
@@ -56,7 +58,12 @@ int RunHidden(const std::string& commandLine, DWORD timeoutMs, HANDLE cancel, co
   const win::Handle thread(process.hThread);
   const win::Handle child(process.hProcess);
   const std::u16string watched = growingFile.empty() ? std::u16string() : AnsiToUtf16(growingFile);
-  if (!WaitForEnd(child.Get(), cancel, timeoutMs, watched)) ::TerminateProcess(child.Get(), 0);
+  if (!WaitForEnd(child.Get(), cancel, timeoutMs, watched)) {
+    ::TerminateProcess(child.Get(), 0);
+  } else if (succeeded != nullptr) {
+    DWORD exitCode = 1;
+    *succeeded = ::GetExitCodeProcess(child.Get(), &exitCode) != FALSE && exitCode == 0;
+  }
   return 1;
 }
 

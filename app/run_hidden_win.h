@@ -16,8 +16,11 @@ namespace cdv {
 // that file keeps growing the program is not cut off, so a large copy still
 // arriving is not truncated. Each wait then lasts `timeoutMs` from the last
 // growth, and all of them together at most kLongestGrowingWaitMs.
+//
+// `succeeded` (may be null) is set to whether the process ended by itself
+// with exit code 0: not cut off, not crashed, no failure reported.
 int RunHidden(const std::string& commandLine, DWORD timeoutMs = 3000, HANDLE cancel = nullptr,
-              const std::string& growingFile = std::string());
+              const std::string& growingFile = std::string(), bool* succeeded = nullptr);
 
 constexpr DWORD kLongestGrowingWaitMs = 10 * 60 * 1000;
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks a recovered contacts.txt against the generator's ground truth.
 
-    check_export.py DATABASE CARVED_TEXT OUTPUT_FOLDER [LIST_ROWS]
+    check_export.py DATABASE CARVED_TEXT OUTPUT_FOLDER [LIST_ROWS] [--list LIST_FILE]
 
 DATABASE is the phone's contacts2.db with its .live.tsv and .deleted.tsv
 beside it; CARVED_TEXT the engine's carved text for the same file (the
@@ -9,8 +9,10 @@ command-line front end's "carve"); OUTPUT_FOLDER the folder the recover was
 pointed at. The file must be OUTPUT_FOLDER/Cardivane<14 digits>/Contacts (N)/
 contacts.txt and equal, byte for byte, what the ground truth and the carved
 lines make of it. LIST_ROWS, when given, is the number of rows the window's
-list showed. Prints what was recovered against the truth; exit status 1 on
-any difference.
+list showed. LIST_FILE, when given, holds the list's rows as the window showed
+them, one "name TAB phone" line each: the carved rows first, then one row
+per live contact of the truth, in its order. Prints what was recovered
+against the truth; exit status 1 on any difference.
 """
 import os
 import re
@@ -25,7 +27,8 @@ PHONE = "vnd.android.cursor.item/phone_v2"
 EMAIL = "vnd.android.cursor.item/email_v2"
 ORGANIZATION = "vnd.android.cursor.item/organization"
 # Share of the surviving deleted name and number rows the export must hold.
-# Measured 0.86 on the 300-contact phone (seed 7) and 0.75 on the 120-contact
+# Measured 0.94 on the 300-contact Android 4.4-era phone (seed 7), 0.92 on the
+# Android 14-era phone in WAL mode (seed 7) and 0.75 on the 120-contact
 # phone with a flagged contact (seed 5); an engine that carves nothing gives 0.
 RECOVERED_FLOOR = 0.70
 
@@ -101,6 +104,26 @@ def expected_export(contacts, carved):
     return "\ufeff" + "".join(line + "\r\n" for line in out), blocks
 
 
+def first_phone(rows):
+    return next((data1 for mimetype, data1, _data2 in rows if mimetype == PHONE and data1), "")
+
+
+def check_list(list_path, contacts, carved):
+    """Differences between the window's list and the carved rows followed by the live contacts."""
+    with open(list_path, encoding="utf-8", newline="\n") as f:
+        shown = [tuple(line.split("\t", 1)) for line in f.read().split("\n") if line]
+    expected = [tuple(line.split("\t", 1)) for line in map(shown_part, carved) if "\t" in line]
+    expected += [(name, first_phone(rows)) for _raw_id, name, _source, rows in contacts]
+    print("list: %d rows, expected %d carved and %d live" % (len(shown), len(expected) - len(contacts), len(contacts)))
+    if shown == expected:
+        return []
+    first = next((i for i in range(min(len(shown), len(expected))) if shown[i] != expected[i]),
+                 min(len(shown), len(expected)))
+    return ["list row %d of %d (expected %d rows):\n  got:      %r\n  expected: %r"
+            % (first + 1, len(shown), len(expected), shown[first] if first < len(shown) else "(end)",
+               expected[first] if first < len(expected) else "(end)")]
+
+
 def find_export(folder, total):
     stamped = [d for d in os.listdir(folder) if re.fullmatch(r"Cardivane\d{14}", d)]
     if len(stamped) != 1:
@@ -112,6 +135,11 @@ def find_export(folder, total):
 
 
 def main(argv):
+    list_path = None
+    if "--list" in argv[:-1]:
+        at = argv.index("--list")
+        list_path = argv[at + 1]
+        argv = argv[:at] + argv[at + 2:]
     if len(argv) not in (4, 5):
         print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
         return 2
@@ -125,6 +153,8 @@ def main(argv):
     carved_rows = sum(1 for line in carved if "\t" in shown_part(line))
     if len(argv) == 5 and int(argv[4]) != len(contacts) + carved_rows:
         failures.append("list rows %s, expected %d live + %d carved" % (argv[4], len(contacts), carved_rows))
+    if list_path:
+        failures += check_list(list_path, contacts, carved)
 
     path, problem = find_export(folder, len(contacts) + len(carved))
     actual = ""

@@ -10,7 +10,10 @@
 //   failure:T          the failure page (Refresh shown)
 //   shot:NAME          PICTURE_FOLDER\NAME.png of the window (or of the open box)
 //   rows               prints the list's row count
-//   copy:PATH          copies the working copy (drive root\marlowen\contacts2.db) to PATH
+//   list:PATH          writes the list's rows to PATH, one UTF-8 line each:
+//                      name TAB phone
+//   copy:PATH          copies the working copy (drive root\marlowen\contacts2.db) to PATH,
+//                      and each of its -wal and -journal present to PATH-wal, PATH-journal
 //   click:ID           clicks the visible button with control id ID on the main window
 //   press:ID           clicks it and waits until the button has gone (Refresh)
 //   box:T              a message box owned by the main window is open
@@ -38,6 +41,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -220,6 +224,22 @@ std::wstring PickerSelection(const Run& run, HWND picker) {
   return text;
 }
 
+// The text of one cell of the program's list, read through `block`, which
+// holds an LVITEMW and kCellChars characters in the program's memory.
+constexpr int kCellChars = 1024;
+std::wstring ListCell(const RemoteBlock& block, HWND list, int row, int column) {
+  LVITEMW query{};
+  query.iSubItem = column;
+  query.pszText = reinterpret_cast<wchar_t*>(block.At(sizeof(LVITEMW)));
+  query.cchTextMax = kCellChars;
+  wchar_t text[kCellChars] = {};
+  if (!block.Write(&query, sizeof(query))) return std::wstring();
+  const LRESULT got = ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                                     reinterpret_cast<LPARAM>(block.At()));
+  if (got <= 0 || !block.Read(text, sizeof(text) - sizeof(wchar_t), sizeof(LVITEMW))) return std::wstring();
+  return text;
+}
+
 // Moves the picker's selection as the user would by walking its tree: the
 // picker's own selection message, with the path (`isPath`) or the item list
 // copied into the program's memory.
@@ -293,8 +313,32 @@ bool Step(Run& run, const std::vector<std::wstring>& parts, std::string* result)
     *result = std::to_string(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     return true;
   }
+  if (verb == L"list" && parts.size() > 1) {
+    HWND list = run.main != nullptr ? ::GetDlgItem(run.main, kListId) : nullptr;
+    if (list == nullptr) return false;
+    const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    RemoteBlock block(run.process.hProcess, sizeof(LVITEMW) + kCellChars * sizeof(wchar_t));
+    std::string text;
+    for (int row = 0; row < rows; ++row) {
+      text += Narrow(ListCell(block, list, row, 0)) + "\t" + Narrow(ListCell(block, list, row, 1)) + "\n";
+    }
+    HANDLE file = ::CreateFileW(parts[1].c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != FALSE &&
+                    written == text.size();
+    ::CloseHandle(file);
+    *result = std::to_string(rows) + " rows";
+    return ok;
+  }
   if (verb == L"copy" && parts.size() > 1) {
-    return ::CopyFileW(WorkingCopy(run).c_str(), parts[1].c_str(), FALSE) != FALSE;
+    const std::wstring copy = WorkingCopy(run);
+    for (const wchar_t* suffix : {L"-wal", L"-journal"}) {
+      if (FileExists(copy + suffix) && !::CopyFileW((copy + suffix).c_str(), (parts[1] + suffix).c_str(), FALSE)) {
+        return false;
+      }
+    }
+    return ::CopyFileW(copy.c_str(), parts[1].c_str(), FALSE) != FALSE;
   }
   if (verb == L"click" && parts.size() > 1) {
     const int id = std::wcstol(parts[1].c_str(), nullptr, 10);

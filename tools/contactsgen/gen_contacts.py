@@ -44,6 +44,8 @@ def parse_args(argv):
                         help="contacts with a second raw contact of a synced account")
     parser.add_argument("--edited-numbers", type=int, default=0,
                         help="numbers of live contacts changed after being written")
+    parser.add_argument("--added-pending", type=int, default=0,
+                        help="live contacts added after the last checkpoint (wal-pending): only in the log")
     parser.add_argument("--deep-truth", action="store_true",
                         help="also write contacts2.db.deep.json: deleted contacts, earlier values, what survives")
     args = parser.parse_args(argv)
@@ -53,9 +55,21 @@ def parse_args(argv):
         parser.error("--deleted-share must lie between 0 and 1")
     if args.page_size < 512 or args.page_size > 65536 or args.page_size & (args.page_size - 1):
         parser.error("--page-size must be a power of two from 512 to 65536")
-    if min(args.flagged, args.removed_numbers, args.linked, args.edited_numbers) < 0:
-        parser.error("--flagged, --removed-numbers, --linked and --edited-numbers must not be negative")
+    if min(args.flagged, args.removed_numbers, args.linked, args.edited_numbers, args.added_pending) < 0:
+        parser.error("--flagged, --removed-numbers, --linked, --edited-numbers and --added-pending must not be negative")
+    if args.added_pending and (args.journal != "wal-pending" or args.layout == "upgraded"):
+        parser.error("--added-pending needs --journal wal-pending and the modern or kitkat layout")
     return args
+
+
+def pick_added_pending(book, count):
+    """The last `count` live contacts in id order that share their contact row
+    with no other raw contact: added by the user after the last checkpoint."""
+    per_contact = {}
+    for raw in book:
+        per_contact[raw.contact_id] = per_contact.get(raw.contact_id, 0) + 1
+    alone = [raw for raw in book if raw.fate == "live" and per_contact[raw.contact_id] == 1]
+    return alone[len(alone) - min(count, len(alone)):]
 
 
 def generate(args):
@@ -75,6 +89,13 @@ def generate(args):
             "auto_vacuum": args.auto_vacuum, "contacts": args.contacts, "seed": args.seed}
     if args.secure_delete:
         info["secure_delete"] = 1
+    added = pick_added_pending(book, args.added_pending)
+    if added:
+        info["added_pending"] = len(added)
+        later_ids = {raw.raw_contact_id for raw in added}
+        book_before = [raw for raw in book if raw.raw_contact_id not in later_ids]
+    else:
+        book_before = book
     db.begin()
     db.create()
     if args.layout == "upgraded":
@@ -86,11 +107,16 @@ def generate(args):
         # Rows below this _id were written with the 27 columns of 4.4.
         info["first_wide_data_id"] = wide[0] if wide else ""
     else:
-        db.insert(book)
+        db.insert(book_before)
     if db.staged:
         # The phone book is in place; each later edit and delete is a user action of its own.
         db.commit()
         db.settle()
+    for raw in added:
+        # Each new contact is saved on its own and reaches only the log.
+        db.begin()
+        db.insert([raw])
+        db.commit()
     edits_before = [(row, list(row.values[:4])) for row, _ in edits]
     db.edit(edits)
     # One transaction where nothing is staged: pages written in it need no rollback journal copy.

@@ -1,22 +1,27 @@
 // Acquisition faults through the real window: a relay that crashes, hangs or
-// leaves a half or foreign copy, and a copy replaced after the engine has
-// carved it but before the reader opens it. Every run ends, in the failure
+// leaves a half or foreign copy, of the database or of its log or journal,
+// and a copy replaced after the engine has carved it but before the reader
+// opens it. Every run ends, in the failure
 // page or in the results page showing what the copy held, and the results
 // can still be recovered to disk.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/main_dlg.h"
 #include "contacts/contacts_reader.h"
 #include "base/codepage.h"
+#include "contacts/records.h"
 #include "platform/siftdb/siftdb_library_win.h"
 #include "tests/app/mainwindow/expected_load.h"
 #include "tests/app/mainwindow/main_window_driver.h"
@@ -76,6 +81,8 @@ struct Outcome {
   DWORD tookMs = 0;
   std::wstring label;
   int rows = -1;
+  int liveRows = 0;
+  std::vector<std::wstring> companions;  // beside the copy while the results were shown
   std::wstring finishText;  // the message box after Recover, when recovered
   unsigned long long exportBytes = 0;
   std::string failedStep;
@@ -122,7 +129,17 @@ Outcome RunToAnEnd(ProgramFolder& program, const std::wstring& keepCopyAs,
                     if (!outcome.resultsPage) return;
                     outcome.label = TreeText(d, d.Probe().contactsItem);
                     outcome.rows = RowCount(d);
-                    CopyFileW(WorkingCopyFor(program.Folder()).c_str(), keepCopyAs.c_str(), FALSE);
+                    for (int r = 0; r < outcome.rows; ++r) {
+                      const cdv::ContactRecord* record = RowRecord(d, r);
+                      if (record != nullptr && record->deleted == 0) ++outcome.liveRows;
+                    }
+                    const std::wstring copy = WorkingCopyFor(program.Folder());
+                    for (const wchar_t* suffix : {L"-wal", L"-journal"}) {
+                      if (GetFileAttributesW((copy + suffix).c_str()) != INVALID_FILE_ATTRIBUTES) {
+                        outcome.companions.push_back(suffix);
+                      }
+                    }
+                    CopyFileW(copy.c_str(), keepCopyAs.c_str(), FALSE);
                   }),
                WaitFor("recover",
                        [&](CMainDlg& d) { return !outcome.resultsPage || ClickControl(Item(d, CDV_ID_RECOVER)); }),
@@ -197,6 +214,74 @@ TEST_F(AcquisitionFaultsTest, ARelayThatCrashesHangsOrLeavesAPartialCopy) {
     EXPECT_EQ(outcome.label, ContactsLabel(expected.Total()));
     EXPECT_EQ(outcome.rows, expected.live + expected.carvedRows);
     ExpectRecovered(outcome.finishText, outcome.exportBytes, expected.Total());
+  }
+}
+
+// What the window shows with a companion whose pull went wrong.
+enum class Shows {
+  kDatabaseAlone,  // the companion was dropped, or holds nothing readable
+  kAStateInTheLog, // the log's committed frames up to the damage: between the two
+};
+
+struct CompanionFault {
+  const char* name;
+  const wchar_t* pull;  // CDV_STANDIN_COMPANION, see stand_in_tool.cpp
+  bool kept;            // the pulled file stays beside the copy
+  Shows shows;
+};
+
+// The relay's faults again, on the pull of the log and of the journal. A pull
+// the relay did not finish (it crashed, hung or failed) leaves no companion:
+// half a log or journal never pairs with the database, which is then read
+// alone. A companion the relay delivered stays, damaged or not, as evidence:
+// the reader applies what its checksums vouch for, and the results appear.
+TEST_F(AcquisitionFaultsTest, ACompanionPullThatCrashesHangsOrLeavesAPartialCopy) {
+  const CompanionFault faults[] = {
+      {"crashes after a whole copy", L"crash", false, Shows::kDatabaseAlone},
+      {"crashes after half a copy", L"crash-half", false, Shows::kDatabaseAlone},
+      {"hangs after half a copy", L"hang-half", false, Shows::kDatabaseAlone},
+      {"hangs before writing", L"hang", false, Shows::kDatabaseAlone},
+      {"fails", L"fail", false, Shows::kDatabaseAlone},
+      {"writes noise", L"noise", true, Shows::kDatabaseAlone},
+      {"writes a bad header", L"damaged", true, Shows::kDatabaseAlone},
+      {"writes torn frames", L"torn", true, Shows::kAStateInTheLog},
+      {"writes half and reports success", L"half", true, Shows::kAStateInTheLog},
+  };
+  struct Phone {
+    const wchar_t* database;
+    const wchar_t* companion;
+    const char* name;
+  } phones[] = {{L"wal", L"-wal", "the log"}, {L"journal", L"-journal", "the journal"}};
+  for (const Phone& phone : phones) {
+    const std::wstring source = TestDatabase(phone.database);
+    const int liveWithCompanion = ExpectLoadOf(source, true).live;
+    for (const CompanionFault& fault : faults) {
+      SCOPED_TRACE(std::string(phone.name) + ": " + fault.name);
+      ProgramFolder program;
+      program.SetPullSource(source);
+      program.SetCompanionPull(fault.pull);
+      uitest::ScratchFolder kept(L"faults");
+      const std::wstring keptCopy = kept.File(L"contacts2.db");
+
+      const Outcome outcome = RunToAnEnd(program, keptCopy);
+      ASSERT_EQ(outcome.failedStep, "");
+      ASSERT_TRUE(outcome.resultsPage);
+      EXPECT_LT(outcome.tookMs, kRelayCommands * kCommandTimeoutMs + 10000);
+      EXPECT_TRUE(ReadFileBytes(keptCopy) == ReadFileBytes(source)) << "the pulled database changed";
+      EXPECT_EQ(outcome.companions,
+                fault.kept ? std::vector<std::wstring>{phone.companion} : std::vector<std::wstring>{});
+
+      const ExpectedLoad alone = ExpectLoadOf(keptCopy);
+      if (fault.shows == Shows::kDatabaseAlone || !fault.kept) {
+        EXPECT_EQ(outcome.label, ContactsLabel(alone.Total()));
+        EXPECT_EQ(outcome.rows, alone.live + alone.carvedRows);
+        EXPECT_EQ(outcome.liveRows, alone.live);
+      } else {
+        EXPECT_GE(outcome.liveRows, std::min(alone.live, liveWithCompanion));
+        EXPECT_LE(outcome.liveRows, std::max(alone.live, liveWithCompanion));
+      }
+      ExpectRecovered(outcome.finishText, outcome.exportBytes, alone.Total());
+    }
   }
 }
 

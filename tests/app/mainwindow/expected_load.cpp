@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+
 #include "contacts/carved_records.h"
 #include "contacts/list_walk.h"
 #include "base/codepage.h"
@@ -11,10 +13,13 @@
 
 namespace mwtest {
 
-ExpectedLoad ExpectLoadOf(const std::wstring& database) {
+ExpectedLoad ExpectLoadOf(const std::wstring& database, bool withCompanions) {
   uitest::ScratchFolder scratch(L"expected");
   const std::wstring copy = scratch.File(L"contacts2.db");
   CopyFileW(database.c_str(), copy.c_str(), FALSE);
+  for (const wchar_t* suffix : {L"-wal", L"-journal"}) {
+    if (withCompanions) CopyFileW((database + suffix).c_str(), (copy + suffix).c_str(), FALSE);
+  }
   const std::string ansi = cdv::Utf16ToAnsi(std::u16string(copy.begin(), copy.end()));
 
   ExpectedLoad expected;

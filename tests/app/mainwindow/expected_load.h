@@ -13,6 +13,7 @@ struct ExpectedLoad {
   int Total() const { return live + carvedLines; }
 };
 
-ExpectedLoad ExpectLoadOf(const std::wstring& database);
+// With `withCompanions`, the database's -wal and -journal are copied with it.
+ExpectedLoad ExpectLoadOf(const std::wstring& database, bool withCompanions = false);
 
 }  // namespace mwtest

@@ -10,9 +10,15 @@
 //                      and LOCAL gets nothing);
 //   pull REMOTE-wal LOCAL (or -journal) copies the source's companion of the
 //                      same suffix, and fails, writing nothing, when the
-//                      source has none; CDV_STANDIN_COMPANION changes that:
-//                      "fail" (never copies one), "damaged" (the copy's log
-//                      header and first frame are overwritten);
+//                      source has none; CDV_STANDIN_COMPANION changes how a
+//                      companion the source has is pulled: "fail" (never
+//                      copies one), "damaged" (the copy's log header and first
+//                      frame are overwritten), "torn" (a frame past the middle
+//                      spoilt, the last one cut short), "half" (the first half
+//                      and a few bytes more), "noise" (64 KiB of noise),
+//                      "crash" (dies after a whole copy), "crash-half" and
+//                      "hang-half" (die, or never end, after half a copy),
+//                      "hang" (never ends, writing nothing);
 //   CDV_STANDIN_CRASH=all   dies of an access violation (any command);
 //   CDV_STANDIN_CRASH=pull  dies so after a pull has written its copy;
 //   CDV_STANDIN_HANG=all   never ends (any command);
@@ -92,34 +98,58 @@ bool EndsWith(const std::wstring& text, const std::wstring& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// A companion's pull: the source's file of the same suffix, or a failure.
-int PullCompanion(const std::wstring& remote, const std::wstring& target) {
-  const std::wstring suffix = EndsWith(remote, L"-wal") ? L"-wal" : L"-journal";
-  const std::wstring source = Env(L"CDV_STANDIN_SOURCE");
-  const std::wstring mode = Env(L"CDV_STANDIN_COMPANION");
-  if (source.empty() || mode == L"fail") return 1;
-  if (!CopyFileW((source + suffix).c_str(), target.c_str(), FALSE)) return 1;
-  if (mode == L"damaged") {
-    // The log's magic number (offset 0) and a byte of its first frame's page
-    // image (32-byte header, 24-byte frame header).
-    HANDLE out = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (out == INVALID_HANDLE_VALUE) return 1;
-    const char noise[4] = {'\x5A', '\x5A', '\x5A', '\x5A'};
-    DWORD written = 0;
-    WriteFile(out, noise, 4, &written, nullptr);
-    SetFilePointer(out, 32 + 24 + 100, nullptr, FILE_BEGIN);
-    WriteFile(out, noise, 4, &written, nullptr);
-    CloseHandle(out);
-  }
-  return 0;
-}
-
 [[noreturn]] void Crash() {
   // Dies with the exception's code, as Windows ends a crashed program, but
   // without a debugger writing its report onto the test's output.
   SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
   RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
   ExitProcess(3);
+}
+
+// Overwrites four bytes at `offset` with noise and, when `cutAt` is not zero,
+// ends the file there.
+bool Spoil(const std::wstring& path, LONG offset, LONG cutAt) {
+  HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return false;
+  const char noise[4] = {'\x5A', '\x5A', '\x5A', '\x5A'};
+  DWORD written = 0;
+  SetFilePointer(out, offset, nullptr, FILE_BEGIN);
+  WriteFile(out, noise, 4, &written, nullptr);
+  if (cutAt > 0) {
+    SetFilePointer(out, cutAt, nullptr, FILE_BEGIN);
+    SetEndOfFile(out);
+  }
+  CloseHandle(out);
+  return true;
+}
+
+// A companion's pull: the source's file of the same suffix, or a failure
+// when the source has none. The mode applies to a companion the source has.
+int PullCompanion(const std::wstring& remote, const std::wstring& target) {
+  const std::wstring suffix = EndsWith(remote, L"-wal") ? L"-wal" : L"-journal";
+  const std::wstring source = Env(L"CDV_STANDIN_SOURCE");
+  const std::wstring mode = Env(L"CDV_STANDIN_COMPANION");
+  if (source.empty() || mode == L"fail") return 1;
+  const std::wstring from = source + suffix;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &data)) return 1;
+  const LONG size = static_cast<LONG>(data.nFileSizeLow);
+  if (mode == L"hang") Sleep(INFINITE);
+  if (mode == L"half" || mode == L"crash-half" || mode == L"hang-half") {
+    WritePull(from, target, L"half");
+  } else if (mode == L"noise") {
+    WritePull(std::wstring(), target, L"garbage");
+  } else if (!CopyFileW(from.c_str(), target.c_str(), FALSE)) {
+    return 1;
+  }
+  // "damaged": the log's magic number (offset 0) and a byte of its first
+  // frame's page image (32-byte header, 24-byte frame header). "torn": a
+  // frame past the middle spoilt and the last frame cut short.
+  if (mode == L"damaged" && !(Spoil(target, 0, 0) && Spoil(target, 32 + 24 + 100, 0))) return 1;
+  if (mode == L"torn" && !Spoil(target, size / 5 * 3, size - 100)) return 1;
+  if (mode == L"crash" || mode == L"crash-half") Crash();
+  if (mode == L"hang-half") Sleep(INFINITE);
+  return 0;
 }
 
 }  // namespace

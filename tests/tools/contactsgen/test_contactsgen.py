@@ -384,6 +384,19 @@ class KeptCompanions(unittest.TestCase):
         self.assertTrue(frames and all(s == salts for _, s in frames))
         self.assertGreater(len(frames), len({page for page, _ in frames}), "pages written by several commits")
 
+    def test_contacts_added_after_the_checkpoint_are_only_in_the_log(self):
+        db = self.generate("wal-pending", "--added-pending", "6")
+        self.assertEqual(read_info(db)["added_pending"], "6")
+        _, live = read_tsv(db + ".live.tsv")
+        alone = sqlite3.connect("file:%s?immutable=1" % db, uri=True)
+        in_main = {str(r[0]) for r in alone.execute("SELECT _id FROM raw_contacts")}
+        alone.close()
+        only_in_log = {r[0] for r in live} - in_main
+        self.assertEqual(len(only_in_log), 6)
+        con = current_state(db, Scratch.folder("kept-added-open"))
+        self.assertEqual(live_selection(con), live)
+        con.close()
+
     def test_checkpointed_wal_with_secure_delete(self):
         db = self.generate("wal-checkpointed", "--secure-delete")
         _, live = read_tsv(db + ".live.tsv")
@@ -540,7 +553,9 @@ class Extremes(unittest.TestCase):
         out = os.path.join(Scratch.folder("bad"), "contacts2.db")
         for options in (["--contacts", "-1"], ["--contacts", "5", "--deleted-share", "1.5"],
                         ["--contacts", "5", "--page-size", "3000"], ["--contacts", "5", "--page-size", "131072"],
-                        ["--contacts", "5", "--layout", "jellybean"]):
+                        ["--contacts", "5", "--layout", "jellybean"], ["--contacts", "5", "--added-pending", "2"],
+                        ["--contacts", "5", "--journal", "wal-pending", "--layout", "upgraded",
+                         "--added-pending", "2"]):
             with self.subTest(options=options):
                 result = subprocess.run([sys.executable, GENERATOR, "--out", out] + options,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
