@@ -11,7 +11,7 @@
 
 #include "app/main_dlg.h"
 #include "app/resources/resource.h"
-#include "platform/uprovia/updater_window.h"
+#include "updater/updater_window.h"
 #include "tests/app/mainwindow/main_window_driver.h"
 #include "tests/app/mainwindow/program_folder.h"
 #include "tests/ui/harness/ui_harness.h"
