@@ -30,6 +30,8 @@ const FailureLine kFailureLines[] = {
 
 }  // namespace
 
+namespace cdv {
+
 void CMainDlg::PaintFailureTexts(HDC dc) {
     const COLORREF previousColour = ::GetTextColor(dc);
     for (const FailureLine& line : kFailureLines) {
@@ -73,3 +75,5 @@ void CMainDlg::PaintFace(HDC dc, const RECT&) {
     }
     if (m_flow.Page() == MainPage::Device && m_flow.LoadState() == AcquisitionState::Failed) PaintFailureTexts(dc);
 }
+
+}  // namespace cdv

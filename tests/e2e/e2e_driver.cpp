@@ -320,7 +320,7 @@ bool Step(Run& run, const std::vector<std::wstring>& parts, std::string* result)
     RemoteBlock block(run.process.hProcess, sizeof(LVITEMW) + kCellChars * sizeof(wchar_t));
     std::string text;
     for (int row = 0; row < rows; ++row) {
-      text += Narrow(ListCell(block, list, row, 0)) + "\t" + Narrow(ListCell(block, list, row, 1)) + "\n";
+      text += cdv::win::Utf8FromWide(ListCell(block, list, row, 0)) + "\t" + cdv::win::Utf8FromWide(ListCell(block, list, row, 1)) + "\n";
     }
     HANDLE file = ::CreateFileW(parts[1].c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;

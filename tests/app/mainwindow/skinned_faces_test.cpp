@@ -24,6 +24,8 @@
 namespace {
 
 using uitest::Rgb;
+using cdv::CMainDlg;
+using cdv::MainWindowSettings;
 
 // What the memory bitmap holds before the face is printed: no face has it.
 constexpr uint32_t kUnpainted = Rgb(255, 0, 255);
