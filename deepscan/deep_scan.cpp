@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <iterator>
-#include <limits>
-#include <new>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -19,33 +15,9 @@
 #include "deepscan/schema.h"
 #include "deepscan/sort_key_scan.h"
 #include "recovery/btree_page.h"
-#include "recovery/file_probe.h"
 
 namespace cdv::deep {
 namespace {
-
-enum class ReadResult { kRead, kMissing, kUnreadable };
-
-ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  if (!IsExistingFile(path)) return ReadResult::kMissing;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ReadResult::kUnreadable;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return ReadResult::kUnreadable;
-  in.seekg(0);
-  // A 32-bit process cannot hold a file that does not fit its address space.
-  if (static_cast<uint64_t>(size) > std::numeric_limits<size_t>::max() / 2) return ReadResult::kUnreadable;
-  try {
-    bytes.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    bytes.clear();
-    return ReadResult::kUnreadable;
-  }
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return ReadResult::kUnreadable;
-  return ReadResult::kRead;
-}
 
 const char* OriginPlace(ImageOrigin origin) {
   switch (origin) {
@@ -109,10 +81,10 @@ void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker
     if (owners[p] == static_cast<int32_t>(index) || owners[p] == kPageFreelist)
       ScanSortKeyPage(page, images.pageSize, p, false, scan);
   }
-  for (const PageImage& image : images.images) {
-    if (images.isCurrent(image)) continue;
-    place = OriginPlace(image.origin);
-    ScanSortKeyPage(image.data, images.pageSize, image.pageNo, false, scan);
+  for (size_t i = 0; i < images.images.size(); ++i) {
+    if (images.isCurrent(i)) continue;
+    place = OriginPlace(images.images[i].origin);
+    ScanSortKeyPage(images.image(i), images.pageSize, images.images[i].pageNo, false, scan);
   }
 }
 
@@ -122,18 +94,17 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   const auto started = std::chrono::steady_clock::now();
   DeepScanResult result;
   PageImages images;
-  const ReadResult read = ReadWholeFile(databasePath, images.mainBytes);
-  if (read != ReadResult::kRead) {
+  if (images.main.open(databasePath) != PageFile::OpenResult::kOpened) {
     result.status = DeepScanStatus::kUnreadable;
     return result;
   }
-  if (!HasSqliteHeader(images.mainBytes)) {
+  if (!HasSqliteHeader(images.main)) {
     result.status = DeepScanStatus::kNotADatabase;
     return result;
   }
   // Companions are optional: one that is missing or unreadable adds nothing.
-  ReadWholeFile(databasePath + "-wal", images.walBytes);
-  ReadWholeFile(databasePath + "-journal", images.journalBytes);
+  images.wal.open(databasePath + "-wal");
+  images.journal.open(databasePath + "-journal");
   if (!BuildPageImages(images)) {
     result.status = DeepScanStatus::kNotADatabase;
     return result;
@@ -201,14 +172,15 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   }
   // Every other image is an older version of a page: its cells as well.
   size_t done = images.pageCount();
-  for (const PageImage& image : images.images) {
+  for (size_t i = 0; i < images.images.size(); ++i) {
     if (++done % kProgressEvery == 0 && stopped(done)) return result;
-    if (images.isCurrent(image)) continue;
-    const uint32_t h = BtreeHeaderOffset(image.pageNo);
-    const uint8_t kind = image.data[h];
+    if (images.isCurrent(i)) continue;
+    const PageImage& image = images.images[i];
+    const uint8_t* data = images.image(i);
+    const uint8_t kind = data[BtreeHeaderOffset(image.pageNo)];
     if (kind != kLeafTablePage && kind != kLeafIndexPage) continue;  // only leaf pages hold rows
-    ScanPageImage(image.data, images.pageSize, image.pageNo, true, shapes, collect(OriginPlace(image.origin)));
-    clobberedEntries(image.data, image.pageNo, OriginPlace(image.origin));
+    ScanPageImage(data, images.pageSize, image.pageNo, true, shapes, collect(OriginPlace(image.origin)));
+    clobberedEntries(data, image.pageNo, OriginPlace(image.origin));
   }
 
   ScanSortKeyPages(images, schema, walker, pieces, result.summary.piecesBySource);

@@ -140,8 +140,8 @@ TEST(HostileInput, CommitSizesAndPageNumbersPastTheEndDoNotSizeTheState) {
   w.frame(0xFFFFFFFF, 0xFFFFFFFF, phone.page(2));
   WriteFile(phone.db + "-wal", w.bytes());
   cdv::deep::PageImages images;
-  images.mainBytes = phone.main;
-  images.walBytes = w.bytes();
+  images.main.assign(phone.main);
+  images.wal.assign(w.bytes());
   ASSERT_TRUE(cdv::deep::BuildPageImages(images));
   EXPECT_LE(images.pageCount(), phone.main.size() / 4096 + 2);
   EXPECT_EQ(RunDeepScan(phone.db).status, DeepScanStatus::kOk);
@@ -159,8 +159,8 @@ TEST(HostileInput, JournalsWithBadHeadersAddNoPages) {
   for (const Bytes& journal : {garbage, validMagicBadSector, zeroedHeaderNoRecords, Bytes(5, 0xd9)}) {
     WriteFile(phone.db + "-journal", journal);
     cdv::deep::PageImages images;
-    images.mainBytes = phone.main;
-    images.journalBytes = journal;
+    images.main.assign(phone.main);
+    images.journal.assign(journal);
     ASSERT_TRUE(cdv::deep::BuildPageImages(images));
     EXPECT_EQ(images.journalPages, 0);
     const auto result = RunDeepScan(phone.db);
