@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <set>
 #include <string_view>
 #include <unordered_set>
 
@@ -58,14 +57,18 @@ void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker
     if (entry.mime == Mime::kPhone || entry.mime == Mime::kEmail || entry.mime == Mime::kOrganization)
       keys.insert(entry.data1);
   if (keys.empty()) return;
-  std::set<uint32_t> lengths;
+  for (std::string_view key : keys) scan.longestKey = std::max(scan.longestKey, key.size());
+  scan.keyLengths.assign(scan.longestKey + 1, false);
   for (std::string_view key : keys) {
-    scan.longestKey = std::max(scan.longestKey, key.size());
+    scan.keyLengths[key.size()] = true;
     if (key.size() < 2) continue;
-    lengths.insert(static_cast<uint32_t>(key.size()));
-    scan.keyStarts.insert(static_cast<uint16_t>(static_cast<uint8_t>(key[0]) << 8 | static_cast<uint8_t>(key[1])));
+    const uint16_t start = static_cast<uint16_t>(static_cast<uint8_t>(key[0]) << 8 | static_cast<uint8_t>(key[1]));
+    scan.lengthsByStart[start].push_back(static_cast<uint32_t>(key.size()));
   }
-  scan.keyLengths.assign(lengths.begin(), lengths.end());
+  for (auto& [start, lengths] : scan.lengthsByStart) {
+    std::sort(lengths.begin(), lengths.end());
+    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+  }
   scan.isKnownKey = [&](std::string_view key) { return keys.count(key) != 0; };
   const char* place = nullptr;
   scan.sink = [&](const SortKeyEntry& e) {

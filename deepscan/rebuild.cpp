@@ -233,10 +233,10 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     return it->second;
   };
   // The links of each data _id, for the sources of what they tie in.
-  std::vector<const LinkPiece*> links;
+  std::vector<std::pair<int64_t, const LinkPiece*>> links;
   links.reserve(pieces.links.size());
-  for (const LinkPiece& link : pieces.links) links.push_back(&link);
-  std::sort(links.begin(), links.end(), [](const LinkPiece* a, const LinkPiece* b) { return a->dataId < b->dataId; });
+  for (const LinkPiece& link : pieces.links) links.emplace_back(link.dataId, &link);
+  std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   for (const IndexValuePiece& entry : pieces.indexValues) {
     if (entry.lengthFromFreeblock && !ConfirmedByLookup(pieces, entry)) continue;
@@ -252,8 +252,8 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     g.linkedRows.push_back(row);
     g.sources.insert(entry.source);
     auto first = std::lower_bound(links.begin(), links.end(), entry.dataId,
-                                  [](const LinkPiece* l, int64_t id) { return l->dataId < id; });
-    for (; first != links.end() && (*first)->dataId == entry.dataId; ++first) g.sources.insert((*first)->source);
+                                  [](const auto& l, int64_t id) { return l.first < id; });
+    for (; first != links.end() && first->first == entry.dataId; ++first) g.sources.insert(first->second->source);
   }
 
   std::map<int64_t, std::vector<const RawContactPiece*>> raw;
