@@ -203,7 +203,8 @@ bool IsCleanText(const std::string& text) {
 }
 
 std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live) {
-  std::map<int64_t, Group> groups;
+  // Looked up once per piece, so hashed; walked in raw_contact_id order below.
+  std::unordered_map<int64_t, Group> groups;
   for (const DataPiece& row : pieces.data) {
     Group& g = groups[row.rawContactId];
     g.rows.push_back(&row);
@@ -237,6 +238,9 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   links.reserve(pieces.links.size());
   for (const LinkPiece& link : pieces.links) links.emplace_back(link.dataId, &link);
   std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::unordered_map<int64_t, size_t> firstLink;  // data _id -> its first entry in `links`
+  firstLink.reserve(links.size());
+  for (size_t i = links.size(); i-- > 0;) firstLink[links[i].first] = i;
 
   for (const IndexValuePiece& entry : pieces.indexValues) {
     if (entry.lengthFromFreeblock && !ConfirmedByLookup(pieces, entry)) continue;
@@ -251,9 +255,10 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     row.source = entry.source;
     g.linkedRows.push_back(row);
     g.sources.insert(entry.source);
-    auto first = std::lower_bound(links.begin(), links.end(), entry.dataId,
-                                  [](const auto& l, int64_t id) { return l.first < id; });
-    for (; first != links.end() && first->first == entry.dataId; ++first) g.sources.insert(first->second->source);
+    const auto linked = firstLink.find(entry.dataId);
+    if (linked == firstLink.end()) continue;
+    for (size_t i = linked->second; i < links.size() && links[i].first == entry.dataId; ++i)
+      g.sources.insert(links[i].second->source);
   }
 
   std::map<int64_t, std::vector<const RawContactPiece*>> raw;
@@ -277,7 +282,12 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   for (const SortKeyPiece& e : pieces.sortKeys) sortKeys[e.rawContactId].push_back(&e);
 
   std::vector<RebuiltContact> out;
-  for (auto& [id, group] : groups) {
+  std::vector<int64_t> ids;
+  ids.reserve(groups.size());
+  for (const auto& entry : groups) ids.push_back(entry.first);
+  std::sort(ids.begin(), ids.end());
+  for (const int64_t id : ids) {
+    Group& group = groups.find(id)->second;
     std::vector<const DataPiece*> rows = group.rows;
     for (const DataPiece& r : group.linkedRows) rows.push_back(&r);
     RebuiltContact c;

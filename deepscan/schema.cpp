@@ -1,6 +1,8 @@
 #include "deepscan/schema.h"
 
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "deepscan/record_match.h"
 
@@ -231,8 +233,8 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
       if (const auto name = Text(r, 1)) schema.mimetypes[rowid] = MimeOf(*name);
     });
   }
-  std::set<int64_t> liveRaw;
-  std::map<int64_t, LiveContact> values;
+  std::unordered_set<int64_t> liveRaw;
+  std::unordered_map<int64_t, LiveContact> values;
   for (size_t i = 0; i < schema.shapes.size(); ++i) {
     const KnownShape& k = schema.known[i];
     const TableShape loose = Loose(schema.shapes[i]);
