@@ -36,11 +36,38 @@ const char* RegionPlace(Region region) {
   }
 }
 
+// The "table:place" names pieces are counted by, each made once rather than
+// for every piece, and its count in the summary, made at its first piece.
+class SourceNames {
+ public:
+  struct Name {
+    std::string text;
+    int64_t* count = nullptr;
+  };
+
+  SourceNames(const Schema& schema, std::map<std::string, int64_t>& counts) : m_schema(schema), m_counts(counts) {}
+
+  Name& operator()(size_t shape, const char* place) {
+    Name& name = m_names[{shape, place}];
+    if (name.text.empty()) name.text = m_schema.shapes[shape].name + ":" + place;
+    return name;
+  }
+  void count(Name& name) {
+    if (!name.count) name.count = &m_counts[name.text];
+    ++*name.count;
+  }
+
+ private:
+  const Schema& m_schema;
+  std::map<std::string, int64_t>& m_counts;
+  std::map<std::pair<size_t, const char*>, Name> m_names;
+};
+
 // The sort_key index's free space, once every raw_contacts record is known:
 // its pages in the current state, freelist pages and every older page image
 // (their cells were read with the other shapes).
 void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker& walker, Pieces& pieces,
-                      std::map<std::string, int64_t>& counts) {
+                      SourceNames& names) {
   size_t index = schema.known.size();
   for (size_t i = 0; i < schema.known.size(); ++i)
     if (schema.known[i].source == Source::kSortKeyIndex) index = i;
@@ -72,9 +99,9 @@ void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker
   scan.isKnownKey = [&](std::string_view key) { return keys.count(key) != 0; };
   const char* place = nullptr;
   scan.sink = [&](const SortKeyEntry& e) {
-    const std::string source = schema.shapes[index].name + ":" + (place ? place : RegionPlace(e.region));
-    pieces.sortKeys.push_back({e.rawContactId, std::string(e.sortKey), source});
-    ++counts[source];
+    SourceNames::Name& source = names(index, place ? place : RegionPlace(e.region));
+    pieces.sortKeys.push_back({e.rawContactId, std::string(e.sortKey), source.text});
+    names.count(source);
   };
   const std::vector<int32_t>& owners = walker.owners();
   for (uint32_t p = 1; p <= images.pageCount(); ++p) {
@@ -126,20 +153,21 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   for (size_t i = 0; i < schema.known.size(); ++i)
     if (schema.known[i].source == Source::kMimeData1Index) mimeIndex = i;
   // Entries of data_mimetype_data1_index whose header a freeblock overwrote.
+  SourceNames names(schema, result.summary.piecesBySource);
   auto clobberedEntries = [&](const uint8_t* page, uint32_t pageNo, const char* place) {
     if (mimeIndex == schema.known.size()) return;
-    const std::string source = schema.shapes[mimeIndex].name + ":" + place;
+    SourceNames::Name& source = names(mimeIndex, place);
     ScanMimeIndexPage(page, images.pageSize, pageNo, schema.shapes[mimeIndex], schema.mimetypes,
                       [&](const MimeIndexEntry& e) {
-                        pieces.indexValues.push_back({e.dataId, e.mime, std::string(e.data1), source, true});
-                        ++result.summary.piecesBySource[source];
+                        pieces.indexValues.push_back({e.dataId, e.mime, std::string(e.data1), source.text, true});
+                        names.count(source);
                       });
   };
   // Pieces are counted by "table:place"; `place` null: named by the region.
   auto collect = [&](const char* place) {
     return [&, place](const Recognised& r) {
-      const std::string source = schema.shapes[r.shape].name + ":" + (place ? place : RegionPlace(r.region));
-      if (AddPiece(schema, r, source, pieces)) ++result.summary.piecesBySource[source];
+      SourceNames::Name& source = names(r.shape, place ? place : RegionPlace(r.region));
+      if (AddPiece(schema, r, source.text, pieces)) names.count(source);
     };
   };
   const double total = static_cast<double>(images.pageCount() + images.images.size());
@@ -186,7 +214,7 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
     clobberedEntries(data, image.pageNo, OriginPlace(image.origin));
   }
 
-  ScanSortKeyPages(images, schema, walker, pieces, result.summary.piecesBySource);
+  ScanSortKeyPages(images, schema, walker, pieces, names);
 
   result.contacts = Rebuild(pieces, live);
   result.summary.pagesRead = static_cast<int64_t>(images.images.size());

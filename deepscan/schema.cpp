@@ -252,11 +252,13 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
         case Source::kData: {
           const auto raw = Int(r, k.rawContactId);
           const auto mimetype = Int(r, k.mimetype);
-          const auto data1 = Text(r, k.data1);
           if (!raw) return;
           live.dataOwner[rowid] = *raw;
           const auto m = mimetype ? schema.mimetypes.find(*mimetype) : schema.mimetypes.end();
-          if (m == schema.mimetypes.end() || !data1) return;
+          // Only numbers and addresses are kept: data1 is copied for those alone.
+          if (m == schema.mimetypes.end() || (m->second != Mime::kPhone && m->second != Mime::kEmail)) return;
+          const auto data1 = Text(r, k.data1);
+          if (!data1) return;
           if (m->second == Mime::kPhone) values[*raw].phones.insert(*data1);
           if (m->second == Mime::kEmail) values[*raw].emails.insert(*data1);
           break;
