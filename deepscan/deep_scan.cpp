@@ -157,7 +157,7 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
     const std::string source = schema.shapes[mimeIndex].name + ":" + place;
     ScanMimeIndexPage(page, images.pageSize, pageNo, schema.shapes[mimeIndex], schema.mimetypes,
                       [&](const MimeIndexEntry& e) {
-                        pieces.indexValues.push_back({e.dataId, e.mime, std::string(e.data1), source, true});
+                        pieces.indexValues.push_back({e.dataId, e.mime, std::string(e.data1), source, true, e.endProven});
                         ++result.summary.piecesBySource[source];
                       });
   };
