@@ -117,8 +117,9 @@ class MimeIndexScanner {
     for (uint32_t b = stop - idWidth; b < stop; ++b) id = (id << 8) | page_[b];
     if (id < kNarrowest[idWidth]) return 0;
     e = {id, mime->second, text};
-    e.endProven = true;
-    for (uint32_t b = stop - idWidth; b < stop; ++b) e.endProven = e.endProven && !CouldBeTextByte(e.mime, page_[b]);
+    // Had a later cell cut the block short, the _id would be read from where
+    // the text was, beginning with one of its bytes.
+    e.endProven = !CouldBeTextByte(e.mime, page_[stop - idWidth]);
     return stop;
   }
 

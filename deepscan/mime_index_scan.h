@@ -19,8 +19,8 @@ struct MimeIndexEntry {
   int64_t dataId = 0;
   Mime mime = Mime::kOther;
   std::string_view data1;  // points into the page
-  // No byte of the _id could be a byte of data1's text: the text ends where
-  // the _id begins, so a later cell did not cut the block short.
+  // The _id's first byte could not be a byte of data1's text: the text ends
+  // where the _id begins, so a later cell did not cut the block short.
   bool endProven = false;
 };
 

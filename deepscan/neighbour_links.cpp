@@ -105,6 +105,7 @@ std::unordered_map<int64_t, NeighbourLink> LinkByNeighbours(std::map<int64_t, Da
   Linker linker(ids);
   // The stronger rules first, so the weaker ones only fill what is left.
   linker.TieBySortKey();
+  linker.TieBetween();
   linker.TieCountedContacts();
   return linker.Links();
 }

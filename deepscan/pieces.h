@@ -48,8 +48,8 @@ struct IndexValuePiece {
   // The entry's header was overwritten, so data1's length was read from
   // where its free block ended: kept only when phone_lookup confirms it.
   bool lengthFromFreeblock = false;
-  // ... but no byte of its _id could be a byte of the text, so the text
-  // ends where the _id begins.
+  // ... but the first byte of its _id could not be a byte of the text, so
+  // the text ends where the _id begins.
   bool endProven = false;
 };
 
