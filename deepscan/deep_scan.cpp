@@ -159,7 +159,8 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
     SourceNames::Name& source = names(mimeIndex, place);
     ScanMimeIndexPage(page, images.pageSize, pageNo, schema.shapes[mimeIndex], schema.mimetypes,
                       [&](const MimeIndexEntry& e) {
-                        pieces.indexValues.push_back({e.dataId, e.mime, std::string(e.data1), source.text, true});
+                        pieces.indexValues.push_back(
+                            {e.dataId, e.mime, std::string(e.data1), source.text, true, e.endProven});
                         names.count(source);
                       });
   };

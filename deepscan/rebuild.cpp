@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "contacts/type_labels.h"
+#include "deepscan/neighbour_links.h"
 #include "platform/codepage/codepage.h"
 
 namespace cdv::deep {
@@ -17,6 +18,7 @@ struct Group {
   std::vector<const DataPiece*> rows;
   std::vector<DataPiece> linkedRows;  // index entries tied in through their data _id
   std::set<std::string> sources;
+  Confidence confidence = Confidence::kHigh;  // the weakest tie of its rows
 };
 
 std::optional<int> TypeCode(const std::optional<std::string>& data2) {
@@ -173,6 +175,39 @@ bool ConfirmedByLookup(const Pieces& pieces, const IndexValuePiece& entry) {
   return false;
 }
 
+// Texts another surviving copy holds whole, with its length: data rows,
+// index entries whose header survived, raw_contacts display names and sort
+// keys. A name or an e-mail address read from an index entry whose header a
+// freeblock overwrote is kept only when one of these holds exactly it: the
+// block may have been shortened by a later cell, cutting the text.
+std::unordered_set<std::string> WholeCopies(const Pieces& pieces) {
+  std::unordered_set<std::string> texts;
+  for (const DataPiece& row : pieces.data)
+    if (row.data1) texts.insert(*row.data1);
+  for (const IndexValuePiece& entry : pieces.indexValues)
+    if (!entry.lengthFromFreeblock) texts.insert(entry.data1);
+  for (const RawContactPiece& r : pieces.rawContacts)
+    if (r.displayName) texts.insert(*r.displayName);
+  for (const auto& [key, names] : pieces.sortKeyNames) {
+    texts.insert(key);
+    texts.insert(names.begin(), names.end());
+  }
+  texts.insert(pieces.valueNames.begin(), pieces.valueNames.end());
+  return texts;
+}
+
+bool LengthConfirmed(const Pieces& pieces, const std::unordered_set<std::string>& wholeCopies,
+                     const IndexValuePiece& entry) {
+  if (!entry.lengthFromFreeblock) return true;
+  if (entry.mime == Mime::kPhone) {
+    if (ConfirmedByLookup(pieces, entry)) return true;
+    // An end proven by its _id's bytes, unless phone_lookup holds another
+    // number for that _id.
+    return entry.endProven && pieces.lookupNumbers.count(entry.dataId) == 0;
+  }
+  return entry.endProven || wholeCopies.count(entry.data1) != 0;
+}
+
 // A contact named by one of its own values (a number, an e-mail address,
 // its company) has that value as its sort key: an entry carrying the
 // contact's _id whose key is exactly one of the values on it names it.
@@ -242,11 +277,52 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   firstLink.reserve(links.size());
   for (size_t i = links.size(); i-- > 0;) firstLink[links[i].first] = i;
 
-  for (const IndexValuePiece& entry : pieces.indexValues) {
-    if (entry.lengthFromFreeblock && !ConfirmedByLookup(pieces, entry)) continue;
-    const std::optional<int64_t> rawContactId = ownerOf(entry.dataId);
+  const std::unordered_set<std::string> wholeCopies = WholeCopies(pieces);
+  std::vector<const IndexValuePiece*> entries;
+  for (const IndexValuePiece& entry : pieces.indexValues)
+    if (LengthConfirmed(pieces, wholeCopies, entry)) entries.push_back(&entry);
+
+  // Every data _id known, with its raw contact when a piece or the live
+  // state names one, for the rows tied in only by their neighbours.
+  std::map<int64_t, DataIdSlot> slots;
+  for (const auto& [dataId, rawContactId] : live.dataOwner) slots[dataId].owner = rawContactId;
+  for (const auto& [dataId, rawContactId] : owner) slots[dataId].owner = rawContactId;
+  for (int64_t dataId : conflicting) slots[dataId].owner = kConflictingOwner;
+  for (int64_t dataId : pieces.otherDataIds) slots[dataId];
+  for (const DataPiece& row : pieces.data)
+    if (row.dataId && row.mime == Mime::kName) slots[*row.dataId].isName = true;
+  // Raw contacts by sort key, and how many name rows hold each text.
+  std::map<std::string, std::set<int64_t>> sortKeyOwners;
+  for (const SortKeyPiece& e : pieces.sortKeys) sortKeyOwners[e.sortKey].insert(e.rawContactId);
+  std::map<std::string, std::set<int64_t>> nameRows;
+  for (const IndexValuePiece* entry : entries)
+    if (entry->mime == Mime::kName) nameRows[entry->data1].insert(entry->dataId);
+  for (const IndexValuePiece* entry : entries) {
+    DataIdSlot& slot = slots[entry->dataId];
+    const auto keyed = sortKeyOwners.find(entry->data1);
+    if (entry->mime == Mime::kName) {
+      slot.isName = true;
+      if (keyed != sortKeyOwners.end() && keyed->second.size() == 1 && nameRows[entry->data1].size() == 1 &&
+          !live.contacts.count(*keyed->second.begin()))
+        slot.namedBySortKey = *keyed->second.begin();
+    }
+  }
+  const std::unordered_map<int64_t, NeighbourLink> neighbours = LinkByNeighbours(std::move(slots));
+
+  for (const IndexValuePiece* entryPtr : entries) {
+    const IndexValuePiece& entry = *entryPtr;
+    std::optional<int64_t> rawContactId = ownerOf(entry.dataId);
+    Confidence confidence = Confidence::kHigh;
+    if (!rawContactId && !conflicting.count(entry.dataId)) {
+      const auto near = neighbours.find(entry.dataId);
+      if (near != neighbours.end()) {
+        rawContactId = near->second.rawContactId;
+        confidence = near->second.confidence;
+      }
+    }
     if (!rawContactId) continue;
     Group& g = groups[*rawContactId];
+    g.confidence = std::max(g.confidence, confidence);
     DataPiece row;
     row.dataId = entry.dataId;
     row.rawContactId = *rawContactId;
@@ -293,6 +369,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     RebuiltContact c;
     c.rawContactId = id;
     c.sources.assign(group.sources.begin(), group.sources.end());
+    c.confidence = group.confidence;
     const auto liveIt = live.contacts.find(id);
     if (liveIt != live.contacts.end()) {
       c.kind = RebuiltKind::kEarlier;

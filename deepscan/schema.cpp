@@ -364,7 +364,10 @@ bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& so
       IndexValuePiece p;
       const auto data1 = Text(r, k.data1);
       if (!rec.rowid || *rec.rowid <= 0 || !data1 || !knownMime(Int(r, k.mimetype), p.mime)) return false;
-      if (p.mime == Mime::kOther) return false;
+      if (p.mime == Mime::kOther) {
+        pieces.otherDataIds.insert(*rec.rowid);
+        return true;
+      }
       p.dataId = *rec.rowid;
       p.data1 = *data1;
       p.source = source;
