@@ -29,6 +29,14 @@ void AppendValues(std::string& out, const std::vector<Entry>& list, std::string 
   out += ']';
 }
 
+const char* ConfidenceName(Confidence confidence) {
+  switch (confidence) {
+    case Confidence::kHigh: return "\"high\"";
+    case Confidence::kMedium: return "\"medium\"";
+    default: return "\"low\"";
+  }
+}
+
 }  // namespace
 
 void AppendJsonString(std::string& out, const std::string& text) {
@@ -92,7 +100,7 @@ std::string ContactJson(const RebuiltContact& c) {
     AppendJsonString(out, c.sources[i]);
   }
   out += "],\"confidence\":";
-  out += c.confidence == Confidence::kHigh ? "\"high\"" : "\"low\"";
+  out += ConfidenceName(c.confidence);
   out += '}';
   return out;
 }

@@ -1,6 +1,7 @@
 #include "deepscan/mime_index_scan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,15 @@ bool LooksLike(Mime mime, std::string_view text) {
     }
   }
   return digits >= kFewestDigits;
+}
+
+// Whether `byte` may occur in a value LooksLike accepts (UTF-8 text without
+// control characters).
+bool CouldBeTextByte(Mime mime, uint8_t byte) {
+  if (byte < 0x20 || byte == 0x7F) return false;
+  if (mime == Mime::kPhone) return (byte >= '0' && byte <= '9') || std::strchr(" +-()./", byte) != nullptr;
+  if (mime == Mime::kEmail) return std::strchr(" \t,;<>()[]\\\"", byte) == nullptr;
+  return true;
 }
 
 class MimeIndexScanner {
@@ -107,6 +117,9 @@ class MimeIndexScanner {
     for (uint32_t b = stop - idWidth; b < stop; ++b) id = (id << 8) | page_[b];
     if (id < kNarrowest[idWidth]) return 0;
     e = {id, mime->second, text};
+    // Had a later cell cut the block short, the _id would be read from where
+    // the text was, beginning with one of its bytes.
+    e.endProven = !CouldBeTextByte(e.mime, page_[stop - idWidth]);
     return stop;
   }
 

@@ -19,6 +19,9 @@ struct MimeIndexEntry {
   int64_t dataId = 0;
   Mime mime = Mime::kOther;
   std::string_view data1;  // points into the page
+  // The _id's first byte could not be a byte of data1's text: the text ends
+  // where the _id begins, so a later cell did not cut the block short.
+  bool endProven = false;
 };
 
 using MimeIndexSink = std::function<void(const MimeIndexEntry&)>;

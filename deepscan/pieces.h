@@ -48,6 +48,9 @@ struct IndexValuePiece {
   // The entry's header was overwritten, so data1's length was read from
   // where its free block ended: kept only when phone_lookup confirms it.
   bool lengthFromFreeblock = false;
+  // ... but the first byte of its _id could not be a byte of the text, so
+  // the text ends where the _id begins.
+  bool endProven = false;
 };
 
 // An entry of the index on raw_contacts(sort_key).
@@ -73,6 +76,9 @@ struct Pieces {
   std::vector<RawContactPiece> rawContacts;
   std::vector<LinkPiece> links;
   std::vector<IndexValuePiece> indexValues;
+  // data _ids of index entries of other kinds of row (notes, nicknames...):
+  // they fill the runs of ids neighbour links are read from.
+  std::set<int64_t> otherDataIds;
   std::vector<ContactRowPiece> contactRows;
   std::vector<DeletionPiece> deletions;
   // Display names of raw_contacts rows that lost their _id and whose name
@@ -80,7 +86,7 @@ struct Pieces {
   std::set<std::string> valueNames;
   std::vector<SortKeyPiece> sortKeys;
   // data _id -> normalized numbers from phone_lookup rows and index entries.
-  std::multimap<int64_t, std::string> lookupNumbers;
+  std::unordered_multimap<int64_t, std::string> lookupNumbers;
   // sort_key -> the display names of raw_contacts records holding it, with
   // or without their _id.
   std::map<std::string, std::set<std::string>> sortKeyNames;

@@ -8,6 +8,7 @@
 
 #include "contacts/type_labels.h"
 #include "base/codepage.h"
+#include "deepscan/neighbour_links.h"
 
 namespace cdv::deep {
 namespace {
@@ -17,6 +18,7 @@ struct Group {
   std::vector<const DataPiece*> rows;
   std::vector<DataPiece> linkedRows;  // index entries tied in through their data _id
   std::set<std::string> sources;
+  Confidence confidence = Confidence::kHigh;  // the weakest tie of its rows
 };
 
 std::optional<int> TypeCode(const std::optional<std::string>& data2) {
@@ -173,6 +175,39 @@ bool ConfirmedByLookup(const Pieces& pieces, const IndexValuePiece& entry) {
   return false;
 }
 
+// Texts another surviving copy holds whole, with its length: data rows,
+// index entries whose header survived, raw_contacts display names and sort
+// keys. A name or an e-mail address read from an index entry whose header a
+// freeblock overwrote is kept only when one of these holds exactly it: the
+// block may have been shortened by a later cell, cutting the text.
+std::unordered_set<std::string> WholeCopies(const Pieces& pieces) {
+  std::unordered_set<std::string> texts;
+  for (const DataPiece& row : pieces.data)
+    if (row.data1) texts.insert(*row.data1);
+  for (const IndexValuePiece& entry : pieces.indexValues)
+    if (!entry.lengthFromFreeblock) texts.insert(entry.data1);
+  for (const RawContactPiece& r : pieces.rawContacts)
+    if (r.displayName) texts.insert(*r.displayName);
+  for (const auto& [key, names] : pieces.sortKeyNames) {
+    texts.insert(key);
+    texts.insert(names.begin(), names.end());
+  }
+  texts.insert(pieces.valueNames.begin(), pieces.valueNames.end());
+  return texts;
+}
+
+bool LengthConfirmed(const Pieces& pieces, const std::unordered_set<std::string>& wholeCopies,
+                     const IndexValuePiece& entry) {
+  if (!entry.lengthFromFreeblock) return true;
+  if (entry.mime == Mime::kPhone) {
+    if (ConfirmedByLookup(pieces, entry)) return true;
+    // An end proven by its _id's bytes, unless phone_lookup holds another
+    // number for that _id.
+    return entry.endProven && pieces.lookupNumbers.count(entry.dataId) == 0;
+  }
+  return entry.endProven || wholeCopies.count(entry.data1) != 0;
+}
+
 // A contact named by one of its own values (a number, an e-mail address,
 // its company) has that value as its sort key: an entry carrying the
 // contact's _id whose key is exactly one of the values on it names it.
@@ -203,7 +238,8 @@ bool IsCleanText(const std::string& text) {
 }
 
 std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live) {
-  std::map<int64_t, Group> groups;
+  // Looked up once per piece, so hashed; walked in raw_contact_id order below.
+  std::unordered_map<int64_t, Group> groups;
   for (const DataPiece& row : pieces.data) {
     Group& g = groups[row.rawContactId];
     g.rows.push_back(&row);
@@ -233,16 +269,60 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     return it->second;
   };
   // The links of each data _id, for the sources of what they tie in.
-  std::vector<const LinkPiece*> links;
+  std::vector<std::pair<int64_t, const LinkPiece*>> links;
   links.reserve(pieces.links.size());
-  for (const LinkPiece& link : pieces.links) links.push_back(&link);
-  std::sort(links.begin(), links.end(), [](const LinkPiece* a, const LinkPiece* b) { return a->dataId < b->dataId; });
+  for (const LinkPiece& link : pieces.links) links.emplace_back(link.dataId, &link);
+  std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::unordered_map<int64_t, size_t> firstLink;  // data _id -> its first entry in `links`
+  firstLink.reserve(links.size());
+  for (size_t i = links.size(); i-- > 0;) firstLink[links[i].first] = i;
 
-  for (const IndexValuePiece& entry : pieces.indexValues) {
-    if (entry.lengthFromFreeblock && !ConfirmedByLookup(pieces, entry)) continue;
-    const std::optional<int64_t> rawContactId = ownerOf(entry.dataId);
+  const std::unordered_set<std::string> wholeCopies = WholeCopies(pieces);
+  std::vector<const IndexValuePiece*> entries;
+  for (const IndexValuePiece& entry : pieces.indexValues)
+    if (LengthConfirmed(pieces, wholeCopies, entry)) entries.push_back(&entry);
+
+  // Every data _id known, with its raw contact when a piece or the live
+  // state names one, for the rows tied in only by their neighbours.
+  std::map<int64_t, DataIdSlot> slots;
+  for (const auto& [dataId, rawContactId] : live.dataOwner) slots[dataId].owner = rawContactId;
+  for (const auto& [dataId, rawContactId] : owner) slots[dataId].owner = rawContactId;
+  for (int64_t dataId : conflicting) slots[dataId].owner = kConflictingOwner;
+  for (int64_t dataId : pieces.otherDataIds) slots[dataId];
+  for (const DataPiece& row : pieces.data)
+    if (row.dataId && row.mime == Mime::kName) slots[*row.dataId].isName = true;
+  // Raw contacts by sort key, and how many name rows hold each text.
+  std::map<std::string, std::set<int64_t>> sortKeyOwners;
+  for (const SortKeyPiece& e : pieces.sortKeys) sortKeyOwners[e.sortKey].insert(e.rawContactId);
+  std::map<std::string, std::set<int64_t>> nameRows;
+  for (const IndexValuePiece* entry : entries)
+    if (entry->mime == Mime::kName) nameRows[entry->data1].insert(entry->dataId);
+  for (const IndexValuePiece* entry : entries) {
+    DataIdSlot& slot = slots[entry->dataId];
+    const auto keyed = sortKeyOwners.find(entry->data1);
+    if (entry->mime == Mime::kName) {
+      slot.isName = true;
+      if (keyed != sortKeyOwners.end() && keyed->second.size() == 1 && nameRows[entry->data1].size() == 1 &&
+          !live.contacts.count(*keyed->second.begin()))
+        slot.namedBySortKey = *keyed->second.begin();
+    }
+  }
+  const std::unordered_map<int64_t, NeighbourLink> neighbours = LinkByNeighbours(std::move(slots));
+
+  for (const IndexValuePiece* entryPtr : entries) {
+    const IndexValuePiece& entry = *entryPtr;
+    std::optional<int64_t> rawContactId = ownerOf(entry.dataId);
+    Confidence confidence = Confidence::kHigh;
+    if (!rawContactId && !conflicting.count(entry.dataId)) {
+      const auto near = neighbours.find(entry.dataId);
+      if (near != neighbours.end()) {
+        rawContactId = near->second.rawContactId;
+        confidence = near->second.confidence;
+      }
+    }
     if (!rawContactId) continue;
     Group& g = groups[*rawContactId];
+    g.confidence = std::max(g.confidence, confidence);
     DataPiece row;
     row.dataId = entry.dataId;
     row.rawContactId = *rawContactId;
@@ -251,9 +331,10 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     row.source = entry.source;
     g.linkedRows.push_back(row);
     g.sources.insert(entry.source);
-    auto first = std::lower_bound(links.begin(), links.end(), entry.dataId,
-                                  [](const LinkPiece* l, int64_t id) { return l->dataId < id; });
-    for (; first != links.end() && (*first)->dataId == entry.dataId; ++first) g.sources.insert((*first)->source);
+    const auto linked = firstLink.find(entry.dataId);
+    if (linked == firstLink.end()) continue;
+    for (size_t i = linked->second; i < links.size() && links[i].first == entry.dataId; ++i)
+      g.sources.insert(links[i].second->source);
   }
 
   std::map<int64_t, std::vector<const RawContactPiece*>> raw;
@@ -277,12 +358,18 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   for (const SortKeyPiece& e : pieces.sortKeys) sortKeys[e.rawContactId].push_back(&e);
 
   std::vector<RebuiltContact> out;
-  for (auto& [id, group] : groups) {
+  std::vector<int64_t> ids;
+  ids.reserve(groups.size());
+  for (const auto& entry : groups) ids.push_back(entry.first);
+  std::sort(ids.begin(), ids.end());
+  for (const int64_t id : ids) {
+    Group& group = groups.find(id)->second;
     std::vector<const DataPiece*> rows = group.rows;
     for (const DataPiece& r : group.linkedRows) rows.push_back(&r);
     RebuiltContact c;
     c.rawContactId = id;
     c.sources.assign(group.sources.begin(), group.sources.end());
+    c.confidence = group.confidence;
     const auto liveIt = live.contacts.find(id);
     if (liveIt != live.contacts.end()) {
       c.kind = RebuiltKind::kEarlier;

@@ -30,8 +30,9 @@ enum class RebuiltKind {
 };
 
 enum class Confidence {
-  kHigh,  // every piece carries the contact's raw_contact_id
-  kLow,   // some pieces are tied to it only through neighbouring ids
+  kHigh,    // every piece carries the contact's raw_contact_id
+  kMedium,  // some rows lie between two rows of the contact, with no hole in their data _ids
+  kLow,     // some rows are tied to it only by where the next raw contact's rows begin
 };
 
 struct RebuiltContact {

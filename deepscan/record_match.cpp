@@ -1,5 +1,7 @@
 #include "deepscan/record_match.h"
 
+#include <cstdint>
+
 #include "recovery/serial_type.h"
 
 namespace cdv::deep {
@@ -7,7 +9,9 @@ namespace {
 
 constexpr uint32_t kMaxVarintLength = 9;
 
-void DecodeBody(const uint8_t* data, uint32_t bodyAt, MatchedRecord& out) {
+// `limit`: values whose bodies do not end before it are left NULL (the end
+// of a record a later cell overwrote).
+void DecodeBody(const uint8_t* data, uint32_t bodyAt, MatchedRecord& out, uint32_t limit = UINT32_MAX) {
   out.values.resize(out.serialTypes.size());
   uint32_t at = bodyAt;
   for (size_t i = 0; i < out.serialTypes.size(); ++i) {
@@ -15,7 +19,9 @@ void DecodeBody(const uint8_t* data, uint32_t bodyAt, MatchedRecord& out) {
     const uint32_t width = static_cast<uint32_t>(SerialTypeWidth(static_cast<uint32_t>(t)));
     Value& v = out.values[i];
     v = Value{};
-    if (t == 0) {
+    if (at > limit || width > limit - at) {
+      at = limit;
+    } else if (t == 0) {
       v.kind = Value::kNull;
     } else if (t == 8 || t == 9) {
       v.kind = Value::kInt;
@@ -98,6 +104,10 @@ bool MatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint32_t limit
   // limit (a freeblock holding just this cell), then the width live rows have
   // most, then the widest.
   if (lost > maxWidth) return false;
+  // Quick reject: the first serial type left must fit its column.
+  if (at + lost >= limit) return false;
+  const uint8_t first = data[at + lost];
+  if (first < 0x80 && (SerialTypeClass(first) & shape.allowed[lost - 1]) == 0) return false;
   for (uint32_t c = 0; c + 1 < lost; ++c) {
     const uint64_t t = shape.usualType[c];
     if ((SerialTypeClass(t) & shape.allowed[c]) == 0 && !(t == 0 && static_cast<int>(c) == shape.rowidColumn))
@@ -111,6 +121,7 @@ bool MatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint32_t limit
   Candidate chosen{0, 0};
   int64_t chosenScore = -1;
   uint32_t pos = at + lost;
+  uint32_t fullHeaderEnd = 0;  // where a header of the widest shape ends, when one was read
   for (uint32_t column = lost - 1; column < maxWidth && pos < limit; ++column) {
     uint64_t t;
     const uint32_t n = ReadVarint(data, pos, limit, t);
@@ -119,6 +130,7 @@ bool MatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint32_t limit
     bodyLength += SerialTypeWidth(t > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(t));
     pos += n;
     const uint32_t width = column + 1;
+    if (width == maxWidth && pos < limit) fullHeaderEnd = pos;
     if (width < shape.minWidth || bodyLength > limit - pos) continue;
     const uint32_t end = pos + static_cast<uint32_t>(bodyLength);
     const auto seen = shape.widthsSeen.find(width);
@@ -129,6 +141,19 @@ bool MatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint32_t limit
       chosenScore = score;
       chosen = {width, end};
     }
+  }
+  // A block a later cell shortened, taking the record's end: its header is
+  // whole, its body runs past the limit. Taken only at the widest shape,
+  // which live rows have, where no body byte can be read as a serial type,
+  // and only when no narrower reading ends exactly at the limit; the values
+  // that end before the limit are kept.
+  const bool fullFits = chosenScore >= 0 && chosen.width == maxWidth;
+  const bool exactEnd = chosenScore >= (int64_t{1} << 40);
+  if (fullHeaderEnd != 0 && !fullFits && !exactEnd && shape.widthsSeen.count(maxWidth)) {
+    out.serialTypes.resize(maxWidth);
+    out.end = limit;
+    DecodeBody(data, fullHeaderEnd, out, limit);
+    return true;
   }
   if (chosenScore < 0) return false;
   out.serialTypes.resize(chosen.width);
@@ -154,7 +179,9 @@ bool MatchCell(const uint8_t* data, uint32_t at, uint32_t limit, const TableShap
     recordAt += m;
   }
   if (payload > limit - recordAt) return false;
-  if (!MatchRecord(data, recordAt, 0, recordAt + static_cast<uint32_t>(payload), shape, out)) return false;
+  const uint32_t recordEnd = recordAt + static_cast<uint32_t>(payload);
+  if (!MayMatchRecord(data, recordAt, 0, recordEnd, shape) || !MatchRecord(data, recordAt, 0, recordEnd, shape, out))
+    return false;
   return out.end == recordAt + payload;
 }
 

@@ -90,9 +90,9 @@ TEST(IndexEntries, ContactRebuiltFromEntriesWhoseHeaderWasOverwritten) {
   // data_mimetype_data1_index: freed entries, the freeblock header over the
   // payload length, header length and the types of mimetype_id and data1.
   LeafPage values(kPageSize);
-  // The second is Ada's too, but phone_lookup does not confirm its number:
-  // a block shortened by a later cell would look the same. The first took
-  // it in, so its header's size runs past the first entry's end.
+  // The second is Ada's too, but phone_lookup holds another number for its
+  // _id, so it is left out. The first took it in, so its header's size runs
+  // past the first entry's end.
   FreeInOrder(values, {Concat({IndexCell({Int(kPhone), Text("+1 425 555 0100"), Int(7001)}),
                                Stale(IndexCell({Int(kPhone), Text("+1 425 555 0199"), Int(7002)}))}),
                        IndexCell({Int(kPhone), Text("+44 20 7946 0018"), Int(7101)}),

@@ -1,0 +1,43 @@
+#pragma once
+// Ties data rows that no surviving piece ties to a raw contact, through the
+// data _ids around them. The provider inserts a raw contact's rows one after
+// another under AUTOINCREMENT _ids, its structured name first, and raw
+// contacts one after another under their own AUTOINCREMENT _ids; so within a
+// run of consecutive data _ids (no hole: every row in it is known) a name row
+// begins a raw contact, and raw contacts follow each other in _id order.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+#include "deepscan/rebuilt_contact.h"
+
+namespace cdv::deep {
+
+constexpr int64_t kConflictingOwner = -1;
+
+// What is known of one data _id.
+struct DataIdSlot {
+  int64_t owner = 0;     // raw_contact_id; 0 unknown, kConflictingOwner when pieces disagree
+  bool isName = false;   // a structured-name row
+  // A name row whose text is the sort key of exactly one raw contact.
+  std::optional<int64_t> namedBySortKey;
+};
+
+struct NeighbourLink {
+  int64_t rawContactId = 0;
+  Confidence confidence = Confidence::kMedium;
+};
+
+// For every data _id of `ids` without an owner that its neighbours tie to
+// one raw contact, in this order:
+// - medium: a name row whose sort key names raw contact R, when the nearest
+//   tied rows below and above it belong to raw contacts up to R and from R on;
+// - medium: a run of unowned rows, none a name row, between two rows of the
+//   same raw contact;
+// - low: a run between a row of raw contact A and a row of raw contact B that
+//   holds one name row for each raw contact created in between (see
+//   TieCountedContacts).
+std::unordered_map<int64_t, NeighbourLink> LinkByNeighbours(std::map<int64_t, DataIdSlot> ids);
+
+}  // namespace cdv::deep

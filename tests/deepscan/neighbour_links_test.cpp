@@ -1,0 +1,92 @@
+// Rows tied to a raw contact only through the data _ids around them. Each
+// case is a run of data _ids as the provider hands them out (a raw contact's
+// rows one after another, its name row first); '-' marks an _id no piece
+// shows.
+#include <gtest/gtest.h>
+
+#include "deepscan/neighbour_links.h"
+
+namespace {
+
+using namespace cdv::deep;
+
+// One known _id: its owner (0 none), whether it is a name row, and the raw
+// contact its name's sort key names (0 none).
+struct Known {
+  int64_t id;
+  int64_t owner;
+  bool isName;
+  int64_t sortKeyOwner;
+};
+
+struct Case {
+  const char* what;
+  std::vector<Known> ids;
+  // Expected ties: _id -> (raw contact, confidence).
+  std::map<int64_t, std::pair<int64_t, Confidence>> ties;
+};
+
+constexpr Confidence kMed = Confidence::kMedium;
+constexpr Confidence kLow = Confidence::kLow;
+
+class NeighbourLinks : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NeighbourLinks, TiesOnlyWhatTheIdsProve) {
+  const Case& c = GetParam();
+  std::map<int64_t, DataIdSlot> slots;
+  for (const Known& k : c.ids) {
+    DataIdSlot& slot = slots[k.id];
+    slot.owner = k.owner;
+    slot.isName = k.isName;
+    if (k.sortKeyOwner) slot.namedBySortKey = k.sortKeyOwner;
+  }
+  const auto links = LinkByNeighbours(slots);
+  std::map<int64_t, std::pair<int64_t, Confidence>> got;
+  for (const auto& [id, link] : links) got[id] = {link.rawContactId, link.confidence};
+  EXPECT_EQ(got, c.ties) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NeighbourLinks,
+    ::testing::Values(
+        Case{"rows between two rows of one contact are its own",
+             {{100, 7, true, 0}, {101, 0, false, 0}, {102, 0, false, 0}, {103, 7, false, 0}},
+             {{101, {7, kMed}}, {102, {7, kMed}}}},
+        Case{"a hole in the ids ties nothing",
+             {{100, 7, true, 0}, {101, 0, false, 0}, /* 102 - */ {103, 7, false, 0}},
+             {}},
+        Case{"a name row between two rows of one contact begins another contact",
+             {{100, 7, false, 0}, {101, 0, true, 0}, {102, 7, false, 0}},
+             {}},
+        Case{"rows between two different contacts with nothing to count are nobody's",
+             {{100, 7, true, 0}, {101, 0, false, 0}, {102, 9, true, 0}},
+             {}},
+        Case{"the only contact created between 7 and 9 is 8",
+             {{100, 7, false, 0}, {101, 0, true, 0}, {102, 0, false, 0}, {103, 9, true, 0}},
+             {{101, {8, kLow}}, {102, {8, kLow}}}},
+        Case{"one name row for two contacts in between: one had no name row, nothing is tied",
+             {{100, 7, false, 0}, {101, 0, true, 0}, {102, 0, false, 0}, {103, 10, true, 0}},
+             {}},
+        Case{"before the next contact's first row, rows are the last contact's",
+             {{100, 7, true, 0}, {101, 0, false, 0}, {102, 8, true, 0}},
+             {{101, {7, kLow}}}},
+        Case{"the next contact's name row lies in the run when its row after the run is not its first",
+             {{100, 7, false, 0}, {101, 0, false, 0}, {102, 0, true, 0}, {103, 8, false, 0}},
+             {{101, {7, kLow}}, {102, {8, kLow}}}},
+        Case{"a name whose sort key names 8, between contacts 7 and 9",
+             {{90, 7, false, 0}, {100, 0, true, 8}, {101, 0, false, 0}, {110, 9, false, 0}},
+             {{100, {8, kMed}}}},
+        Case{"a sort key that does not fit the order of the ids around it ties nothing",
+             {{90, 9, false, 0}, {100, 0, true, 8}, {110, 12, false, 0}},
+             {}},
+        Case{"a sort key with tied rows on one side only ties nothing",
+             {{100, 0, true, 8}, {110, 9, false, 0}},
+             {}},
+        Case{"a tie by sort key lets the rows after it be counted",
+             {{90, 7, false, 0}, {99, 7, false, 0}, {100, 0, true, 8}, {101, 0, false, 0}, {102, 9, true, 0}},
+             {{100, {8, kMed}}, {101, {8, kLow}}}},
+        Case{"ids that pieces tie to two contacts stop every run",
+             {{100, 7, true, 0}, {101, 0, false, 0}, {102, kConflictingOwner, false, 0}, {103, 7, false, 0}},
+             {}}));
+
+}  // namespace
