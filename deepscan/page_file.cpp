@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "recovery/file_probe.h"
+#include "base/file_probe.h"
 
 namespace cdv::deep {
 
