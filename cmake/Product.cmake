@@ -1,5 +1,5 @@
-# Build options that name the product's outside world, and where the build
-# puts what it generates for every program of the tree.
+# Build options that name the product's outside world (base/ writes them into
+# base/web_site.h), and the application icon every program carries.
 #
 # CARDIVANE_SITE_URL: the maker's web site (no trailing slash); the home,
 #   support, guide and download pages lie on it.
@@ -22,10 +22,6 @@ foreach(address cardivane_site cardivane_update)
     message(FATAL_ERROR "Not an http(s) address without quotes, backslashes or blanks: '${${address}}'")
   endif()
 endforeach()
-
-set(CARDIVANE_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
-configure_file(${CMAKE_SOURCE_DIR}/base/web_site.h.in ${CARDIVANE_GENERATED_DIR}/base/web_site.h @ONLY)
-include_directories(${CARDIVANE_GENERATED_DIR})
 
 # The application icon, rendered by art/ and compiled into the programs'
 # resources (and used by the installer's entry).

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: sets the machine up, builds the three trees once, runs the
+# Runs every test: sets the machine up, builds the three trees once, checks the
+# includes against the layers (scripts/check_layers.py), runs the
 # native tests (with AddressSanitizer and UndefinedBehaviorSanitizer), checks
 # the 32-bit release's export tables, runs the Windows tests under Wine, and
 # prints each runner's summary. A tree that registers no test is a failure.
@@ -11,6 +12,8 @@ scripts/build.sh linux win64 win32 || { echo "test.sh: build failed" >&2; exit 1
 
 jobs=$(nproc)
 status=0
+echo "== includes against the layers"
+python3 scripts/check_layers.py || status=1
 echo "== native tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/linux -j"$jobs" --no-tests=error --output-on-failure || status=1

@@ -1,23 +1,27 @@
 #pragma once
 // The commands of cardivane-cli. Each command lives in its own command_*.cpp
-// file and registers itself with CARDIVANE_CLI_COMMAND; main only dispatches.
+// file; the table of commands, their usage and the dispatch are in
+// cli_dispatch.cpp.
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace cdv {
 
+// `args` are the words after the command's name. Returns the exit code.
+using CliCommandFunction = int (*)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 struct CliCommand {
   const char* name;
   const char* arguments;  // shown in the usage text, e.g. "PATH"
   const char* summary;
-  // `args` are the words after the command's name. Returns the exit code.
-  int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+  CliCommandFunction run;
 };
 
-bool RegisterCliCommand(const CliCommand& command);
-// Registered commands, sorted by name.
-std::vector<CliCommand> CliCommands();
+int CarveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int DeepCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int ExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int ListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Exit codes shared by the commands.
 constexpr int kExitOk = 0;
@@ -29,6 +33,3 @@ constexpr int kExitUsage = 2;  // bad arguments, or an input that cannot be read
 int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err);
 
 }  // namespace cdv
-
-#define CARDIVANE_CLI_COMMAND(id, ...) \
-  static const bool kRegistered_##id = ::cdv::RegisterCliCommand(::cdv::CliCommand{__VA_ARGS__})

@@ -4,9 +4,9 @@
 #include "tools/cli/cli_command.h"
 #include "tools/cli/scratch_copy.h"
 
-namespace {
+namespace cdv {
 
-int Carve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int CarveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 1) {
     err << "usage: cardivane-cli carve PATH\n";
     return cdv::kExitUsage;
@@ -24,9 +24,4 @@ int Carve(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   return out ? cdv::kExitOk : cdv::kExitFailure;
 }
 
-}  // namespace
-
-CARDIVANE_CLI_COMMAND(carve, "carve", "PATH",
-                      "recovers deleted contacts from the contacts2.db at PATH and prints one line per\n"
-                      "      contact: first half TAB second half CR LF, \"N/A\" for a missing half",
-                      Carve);
+}  // namespace cdv

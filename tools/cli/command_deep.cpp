@@ -6,9 +6,9 @@
 #include "deepscan/deep_scan.h"
 #include "tools/cli/cli_command.h"
 
-namespace {
+namespace cdv {
 
-int Deep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int DeepCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 1) {
     err << "usage: cardivane-cli deep PATH\n";
     return cdv::kExitUsage;
@@ -40,9 +40,4 @@ int Deep(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   return out ? cdv::kExitOk : cdv::kExitFailure;
 }
 
-}  // namespace
-
-CARDIVANE_CLI_COMMAND(deep, "deep", "PATH",
-                      "rebuilds the deleted contacts of the contacts2.db at PATH (and its -wal and\n"
-                      "      -journal beside it) and prints one JSON object per contact",
-                      Deep);
+}  // namespace cdv

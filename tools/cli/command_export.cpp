@@ -76,7 +76,11 @@ cdv::ExportResult WriteUtf8Export(const cdv::ExportRequest& request, int ticked,
   return {ticked, cdv::ExportStatus::Written, path};
 }
 
-int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+}  // namespace
+
+namespace cdv {
+
+int ExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options options;
   if (!ParseOptions(args, options)) {
     err << kUsage;
@@ -148,12 +152,4 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
   return out ? cdv::kExitOk : cdv::kExitFailure;
 }
 
-}  // namespace
-
-CARDIVANE_CLI_COMMAND(export, "export", "[--deep] [--format txt|vcf|csv] PATH FOLDER",
-                      "recovers the contacts of the contacts2.db at PATH, live and deleted, into\n"
-                      "      FOLDER/Cardivane<time>/Contacts (N)/contacts.txt (UTF-16) and prints that path;\n"
-                      "      --format vcf writes contacts.vcf (vCard 3.0), --format csv contacts.csv instead;\n"
-                      "      --deep writes the deep scan's whole deleted contacts in place of the carved\n"
-                      "      lines, and contacts.vcf beside contacts.txt",
-                      Export);
+}  // namespace cdv

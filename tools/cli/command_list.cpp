@@ -5,9 +5,9 @@
 #include "tools/cli/cli_command.h"
 #include "tools/cli/contacts_scan.h"
 
-namespace {
+namespace cdv {
 
-int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int ListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 1) {
     err << "usage: cardivane-cli list PATH\n";
     return cdv::kExitUsage;
@@ -24,9 +24,4 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   return out ? cdv::kExitOk : cdv::kExitFailure;
 }
 
-}  // namespace
-
-CARDIVANE_CLI_COMMAND(list, "list", "PATH",
-                      "lists the live and recovered contacts of the contacts2.db at PATH, deleted ones\n"
-                      "      first: Name TAB Phone TAB Company TAB Email, UTF-8",
-                      List);
+}  // namespace cdv
