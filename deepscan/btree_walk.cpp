@@ -15,7 +15,9 @@ constexpr uint32_t kMinUsableSize = 480;       // the format's floor for page si
 
 }  // namespace
 
-TreeWalker::TreeWalker(const PageImages& images) : images_(images), owners_(images.pageCount() + 1, kPageUnowned) {
+TreeWalker::TreeWalker(const PageImages& images)
+    : images_(images), owners_(images.pageCount() + 1, kPageUnowned), m_pageCopy(images.pageSize),
+      m_overflow(images.pageSize) {
   const uint8_t* first = images.page(1);
   const uint32_t reserved = first ? first[kReservedBytesOffset] : 0;
   usable_ = images.pageSize - reserved < kMinUsableSize ? images.pageSize : images.pageSize - reserved;
@@ -56,8 +58,8 @@ bool TreeWalker::payload(const uint8_t* page, uint32_t cellAt, bool index, int64
   uint32_t next = Get32(page + at + local);
   std::unordered_set<uint32_t> seen;
   while (assembled_.size() < p) {
-    const uint8_t* overflow = images_.page(next);
-    if (!overflow || !seen.insert(next).second) return false;
+    const uint8_t* overflow = m_overflow.data();
+    if (!seen.insert(next).second || !images_.readPage(next, m_overflow.data())) return false;
     if (owners_[next] == kPageUnowned) owners_[next] = kPageOtherTree;
     // Overflow page: the next page's number, then usable - 4 bytes of payload.
     const uint64_t take = std::min<uint64_t>(u - 4, p - assembled_.size());
@@ -91,9 +93,11 @@ void TreeWalker::walk(uint32_t root, int32_t tag, const CellVisitor& visit) {
   while (!stack.empty()) {
     const uint32_t pageNo = stack.back();
     stack.pop_back();
-    const uint8_t* page = images_.page(pageNo);
-    if (!page || owners_[pageNo] != kPageUnowned) continue;
+    if (pageNo >= owners_.size() || owners_[pageNo] != kPageUnowned) continue;
+    // Its own copy: overflow pages are read while its cells are.
+    if (!images_.readPage(pageNo, m_pageCopy.data())) continue;
     owners_[pageNo] = tag;
+    const uint8_t* page = m_pageCopy.data();
     const uint32_t h = BtreeHeaderOffset(pageNo);
     const uint8_t kind = page[h];
     CellOffsets(page, pageSize, h, cells);

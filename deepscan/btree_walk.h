@@ -51,6 +51,7 @@ class TreeWalker {
   uint32_t usable_;
   std::vector<int32_t> owners_;
   std::vector<uint8_t> assembled_;
+  std::vector<uint8_t> m_pageCopy, m_overflow;
 };
 
 }  // namespace cdv::deep

@@ -2,11 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <iterator>
-#include <limits>
-#include <new>
-#include <set>
 #include <string_view>
 #include <unordered_set>
 
@@ -19,33 +14,9 @@
 #include "deepscan/schema.h"
 #include "deepscan/sort_key_scan.h"
 #include "recovery/btree_page.h"
-#include "recovery/file_probe.h"
 
 namespace cdv::deep {
 namespace {
-
-enum class ReadResult { kRead, kMissing, kUnreadable };
-
-ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  if (!IsExistingFile(path)) return ReadResult::kMissing;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ReadResult::kUnreadable;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return ReadResult::kUnreadable;
-  in.seekg(0);
-  // A 32-bit process cannot hold a file that does not fit its address space.
-  if (static_cast<uint64_t>(size) > std::numeric_limits<size_t>::max() / 2) return ReadResult::kUnreadable;
-  try {
-    bytes.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    bytes.clear();
-    return ReadResult::kUnreadable;
-  }
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return ReadResult::kUnreadable;
-  return ReadResult::kRead;
-}
 
 const char* OriginPlace(ImageOrigin origin) {
   switch (origin) {
@@ -65,11 +36,38 @@ const char* RegionPlace(Region region) {
   }
 }
 
+// The "table:place" names pieces are counted by, each made once rather than
+// for every piece, and its count in the summary, made at its first piece.
+class SourceNames {
+ public:
+  struct Name {
+    std::string text;
+    int64_t* count = nullptr;
+  };
+
+  SourceNames(const Schema& schema, std::map<std::string, int64_t>& counts) : m_schema(schema), m_counts(counts) {}
+
+  Name& operator()(size_t shape, const char* place) {
+    Name& name = m_names[{shape, place}];
+    if (name.text.empty()) name.text = m_schema.shapes[shape].name + ":" + place;
+    return name;
+  }
+  void count(Name& name) {
+    if (!name.count) name.count = &m_counts[name.text];
+    ++*name.count;
+  }
+
+ private:
+  const Schema& m_schema;
+  std::map<std::string, int64_t>& m_counts;
+  std::map<std::pair<size_t, const char*>, Name> m_names;
+};
+
 // The sort_key index's free space, once every raw_contacts record is known:
 // its pages in the current state, freelist pages and every older page image
 // (their cells were read with the other shapes).
 void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker& walker, Pieces& pieces,
-                      std::map<std::string, int64_t>& counts) {
+                      SourceNames& names) {
   size_t index = schema.known.size();
   for (size_t i = 0; i < schema.known.size(); ++i)
     if (schema.known[i].source == Source::kSortKeyIndex) index = i;
@@ -86,20 +84,24 @@ void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker
     if (entry.mime == Mime::kPhone || entry.mime == Mime::kEmail || entry.mime == Mime::kOrganization)
       keys.insert(entry.data1);
   if (keys.empty()) return;
-  std::set<uint32_t> lengths;
+  for (std::string_view key : keys) scan.longestKey = std::max(scan.longestKey, key.size());
+  scan.keyLengths.assign(scan.longestKey + 1, false);
   for (std::string_view key : keys) {
-    scan.longestKey = std::max(scan.longestKey, key.size());
+    scan.keyLengths[key.size()] = true;
     if (key.size() < 2) continue;
-    lengths.insert(static_cast<uint32_t>(key.size()));
-    scan.keyStarts.insert(static_cast<uint16_t>(static_cast<uint8_t>(key[0]) << 8 | static_cast<uint8_t>(key[1])));
+    const uint16_t start = static_cast<uint16_t>(static_cast<uint8_t>(key[0]) << 8 | static_cast<uint8_t>(key[1]));
+    scan.lengthsByStart[start].push_back(static_cast<uint32_t>(key.size()));
   }
-  scan.keyLengths.assign(lengths.begin(), lengths.end());
+  for (auto& [start, lengths] : scan.lengthsByStart) {
+    std::sort(lengths.begin(), lengths.end());
+    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+  }
   scan.isKnownKey = [&](std::string_view key) { return keys.count(key) != 0; };
   const char* place = nullptr;
   scan.sink = [&](const SortKeyEntry& e) {
-    const std::string source = schema.shapes[index].name + ":" + (place ? place : RegionPlace(e.region));
-    pieces.sortKeys.push_back({e.rawContactId, std::string(e.sortKey), source});
-    ++counts[source];
+    SourceNames::Name& source = names(index, place ? place : RegionPlace(e.region));
+    pieces.sortKeys.push_back({e.rawContactId, std::string(e.sortKey), source.text});
+    names.count(source);
   };
   const std::vector<int32_t>& owners = walker.owners();
   for (uint32_t p = 1; p <= images.pageCount(); ++p) {
@@ -109,10 +111,10 @@ void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker
     if (owners[p] == static_cast<int32_t>(index) || owners[p] == kPageFreelist)
       ScanSortKeyPage(page, images.pageSize, p, false, scan);
   }
-  for (const PageImage& image : images.images) {
-    if (images.isCurrent(image)) continue;
-    place = OriginPlace(image.origin);
-    ScanSortKeyPage(image.data, images.pageSize, image.pageNo, false, scan);
+  for (size_t i = 0; i < images.images.size(); ++i) {
+    if (images.isCurrent(i)) continue;
+    place = OriginPlace(images.images[i].origin);
+    ScanSortKeyPage(images.image(i), images.pageSize, images.images[i].pageNo, false, scan);
   }
 }
 
@@ -122,18 +124,17 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   const auto started = std::chrono::steady_clock::now();
   DeepScanResult result;
   PageImages images;
-  const ReadResult read = ReadWholeFile(databasePath, images.mainBytes);
-  if (read != ReadResult::kRead) {
+  if (images.main.open(databasePath) != PageFile::OpenResult::kOpened) {
     result.status = DeepScanStatus::kUnreadable;
     return result;
   }
-  if (!HasSqliteHeader(images.mainBytes)) {
+  if (!HasSqliteHeader(images.main)) {
     result.status = DeepScanStatus::kNotADatabase;
     return result;
   }
   // Companions are optional: one that is missing or unreadable adds nothing.
-  ReadWholeFile(databasePath + "-wal", images.walBytes);
-  ReadWholeFile(databasePath + "-journal", images.journalBytes);
+  images.wal.open(databasePath + "-wal");
+  images.journal.open(databasePath + "-journal");
   if (!BuildPageImages(images)) {
     result.status = DeepScanStatus::kNotADatabase;
     return result;
@@ -152,20 +153,22 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   for (size_t i = 0; i < schema.known.size(); ++i)
     if (schema.known[i].source == Source::kMimeData1Index) mimeIndex = i;
   // Entries of data_mimetype_data1_index whose header a freeblock overwrote.
+  SourceNames names(schema, result.summary.piecesBySource);
   auto clobberedEntries = [&](const uint8_t* page, uint32_t pageNo, const char* place) {
     if (mimeIndex == schema.known.size()) return;
-    const std::string source = schema.shapes[mimeIndex].name + ":" + place;
+    SourceNames::Name& source = names(mimeIndex, place);
     ScanMimeIndexPage(page, images.pageSize, pageNo, schema.shapes[mimeIndex], schema.mimetypes,
                       [&](const MimeIndexEntry& e) {
-                        pieces.indexValues.push_back({e.dataId, e.mime, std::string(e.data1), source, true, e.endProven});
-                        ++result.summary.piecesBySource[source];
+                        pieces.indexValues.push_back(
+                            {e.dataId, e.mime, std::string(e.data1), source.text, true, e.endProven});
+                        names.count(source);
                       });
   };
   // Pieces are counted by "table:place"; `place` null: named by the region.
   auto collect = [&](const char* place) {
     return [&, place](const Recognised& r) {
-      const std::string source = schema.shapes[r.shape].name + ":" + (place ? place : RegionPlace(r.region));
-      if (AddPiece(schema, r, source, pieces)) ++result.summary.piecesBySource[source];
+      SourceNames::Name& source = names(r.shape, place ? place : RegionPlace(r.region));
+      if (AddPiece(schema, r, source.text, pieces)) names.count(source);
     };
   };
   const double total = static_cast<double>(images.pageCount() + images.images.size());
@@ -201,17 +204,18 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   }
   // Every other image is an older version of a page: its cells as well.
   size_t done = images.pageCount();
-  for (const PageImage& image : images.images) {
+  for (size_t i = 0; i < images.images.size(); ++i) {
     if (++done % kProgressEvery == 0 && stopped(done)) return result;
-    if (images.isCurrent(image)) continue;
-    const uint32_t h = BtreeHeaderOffset(image.pageNo);
-    const uint8_t kind = image.data[h];
+    if (images.isCurrent(i)) continue;
+    const PageImage& image = images.images[i];
+    const uint8_t* data = images.image(i);
+    const uint8_t kind = data[BtreeHeaderOffset(image.pageNo)];
     if (kind != kLeafTablePage && kind != kLeafIndexPage) continue;  // only leaf pages hold rows
-    ScanPageImage(image.data, images.pageSize, image.pageNo, true, shapes, collect(OriginPlace(image.origin)));
-    clobberedEntries(image.data, image.pageNo, OriginPlace(image.origin));
+    ScanPageImage(data, images.pageSize, image.pageNo, true, shapes, collect(OriginPlace(image.origin)));
+    clobberedEntries(data, image.pageNo, OriginPlace(image.origin));
   }
 
-  ScanSortKeyPages(images, schema, walker, pieces, result.summary.piecesBySource);
+  ScanSortKeyPages(images, schema, walker, pieces, names);
 
   result.contacts = Rebuild(pieces, live);
   result.summary.pagesRead = static_cast<int64_t>(images.images.size());

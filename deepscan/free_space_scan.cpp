@@ -42,13 +42,15 @@ class PageScanner {
       if (matchShortPrefix(at, end, region, !cellStart)) continue;
       cellStart = false;
       bool found = false;
+      // A cell begins with its payload length: at least 2, inside the range.
+      const bool mayBeCell = page_[at] >= 0x80 || (page_[at] >= 2 && page_[at] <= end - at);
       for (size_t s : try_) {
         if (shapes_.cellsOnly[s]) continue;
         const TableShape& shape = (*shapes_.shapes)[s];
         int64_t rowid;
-        if (MatchCell(page_, at, end, shape, rowid, record_)) {
+        if (mayBeCell && MatchCell(page_, at, end, shape, rowid, record_)) {
           emit(s, rowid, region);
-        } else if (MatchRecord(page_, at, 0, end, shape, record_)) {
+        } else if (MayMatchRecord(page_, at, 0, end, shape) && MatchRecord(page_, at, 0, end, shape, record_)) {
           emit(s, std::nullopt, region);
         } else {
           continue;
@@ -76,7 +78,8 @@ class PageScanner {
         const uint32_t lost = kFreeblockHeaderSize - prefix;
         if (!LostColumnsAreNull(shape, lost)) continue;
         if (at + prefix >= end) continue;
-        if (MatchRecord(page_, at + prefix, lost, end, shape, record_)) {
+        if (MayMatchRecord(page_, at + prefix, lost, end, shape) &&
+            MatchRecord(page_, at + prefix, lost, end, shape, record_)) {
           if (mustChain && record_.end != end && !startsRecord(record_.end, end, shape)) continue;
           emit(s, std::nullopt, region);
           at = record_.end;
@@ -93,7 +96,7 @@ class PageScanner {
     for (uint32_t prefix = 2; prefix <= kFreeblockHeaderSize + 2; ++prefix) {
       const uint32_t lost = prefix < kFreeblockHeaderSize ? kFreeblockHeaderSize - prefix : 0;
       if (at + prefix < end && (lost == 0 || LostColumnsAreNull(shape, lost)) &&
-          MatchRecord(page_, at + prefix, lost, end, shape, next))
+          MayMatchRecord(page_, at + prefix, lost, end, shape) && MatchRecord(page_, at + prefix, lost, end, shape, next))
         return true;
     }
     return false;

@@ -12,33 +12,38 @@ constexpr uint32_t kMinSectorSize = 512;       // SQLite pads the header to at l
 constexpr uint32_t kMaxSectorSize = 65536;     // and at most this (MAX_SECTOR_SIZE)
 constexpr uint32_t kSqliteHeaderSize = 100;    // page 1 begins with the file header
 
-bool LooksLikeBtreePage(uint32_t pageNo, const uint8_t* page) {
-  const uint8_t kind = page[pageNo == 1 ? kSqliteHeaderSize : 0];
-  return kind == 2 || kind == 5 || kind == 10 || kind == 13;
-}
+bool IsBtreePageType(uint8_t kind) { return kind == 2 || kind == 5 || kind == 10 || kind == 13; }
 
 // Records from `offset` on while their page numbers are plausible, at most
 // `limit` of them. Returns how many looked like b-tree pages.
-size_t ReadRecords(const std::vector<uint8_t>& journal, uint64_t offset, uint32_t pageSize, uint32_t maxPage,
-                   uint64_t limit, std::vector<PageImage>* out) {
+size_t ReadRecords(const PageFile& journal, uint64_t offset, uint32_t pageSize, uint32_t maxPage, uint64_t limit,
+                   std::vector<PageImage>* out) {
   const uint64_t recordSize = uint64_t{pageSize} + 8;
   size_t btreePages = 0;
-  for (uint64_t n = 0; n < limit && offset + recordSize <= journal.size(); ++n, offset += recordSize) {
-    const uint32_t pageNo = Get32(journal.data() + offset);
+  uint32_t slot = 0;
+  for (uint64_t n = 0; n < limit && offset + recordSize <= journal.size(); ++n, offset += recordSize, ++slot) {
+    // The record's page number, then the page's first byte.
+    uint8_t head[5];
+    if (!journal.read(offset, head, sizeof head)) break;
+    const uint32_t pageNo = Get32(head);
     if (pageNo == 0 || pageNo > maxPage) break;
-    const uint8_t* page = journal.data() + offset + 4;
-    if (LooksLikeBtreePage(pageNo, page)) ++btreePages;
-    if (out) out->push_back({pageNo, page, ImageOrigin::kJournal});
+    // Page 1 begins with the file header, its b-tree header after it.
+    uint8_t kind = head[4];
+    if (pageNo == 1 && !journal.read(offset + 4 + kSqliteHeaderSize, &kind, 1)) break;
+    if (IsBtreePageType(kind)) ++btreePages;
+    if (out) out->push_back({pageNo, ImageOrigin::kJournal, slot});
   }
   return btreePages;
 }
 
 }  // namespace
 
-std::vector<PageImage> ReadJournalPages(const std::vector<uint8_t>& journal, uint32_t pageSize, uint32_t maxPage) {
+std::vector<PageImage> ReadJournalPages(const PageFile& journal, uint32_t pageSize, uint32_t maxPage,
+                                        RecordLayout& layout) {
   std::vector<PageImage> pages;
-  if (journal.size() < kJournalHeaderFields || pageSize == 0) return pages;
-  const uint8_t* h = journal.data();
+  layout = {0, pageSize + 8, 4};
+  uint8_t h[kJournalHeaderFields];
+  if (journal.size() < kJournalHeaderFields || pageSize == 0 || !journal.read(0, h, sizeof h)) return pages;
   if (std::memcmp(h, kJournalMagic, sizeof kJournalMagic) == 0) {
     const uint32_t records = Get32(h + 8);
     const uint32_t sector = Get32(h + 20);
@@ -46,6 +51,7 @@ std::vector<PageImage> ReadJournalPages(const std::vector<uint8_t>& journal, uin
     if (!sectorOk || Get32(h + 24) != pageSize) return pages;
     // 0xFFFFFFFF (and 0 in a journal still being written) mean "to the end".
     const uint64_t limit = records == 0 || records == 0xFFFFFFFFu ? UINT64_MAX : records;
+    layout.base = sector;
     ReadRecords(journal, sector, pageSize, maxPage, limit, &pages);
     return pages;
   }
@@ -63,6 +69,7 @@ std::vector<PageImage> ReadJournalPages(const std::vector<uint8_t>& journal, uin
       best = sector;
     }
   }
+  layout.base = best;
   if (best != 0) ReadRecords(journal, best, pageSize, maxPage, UINT64_MAX, &pages);
   return pages;
 }

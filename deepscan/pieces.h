@@ -86,7 +86,7 @@ struct Pieces {
   std::set<std::string> valueNames;
   std::vector<SortKeyPiece> sortKeys;
   // data _id -> normalized numbers from phone_lookup rows and index entries.
-  std::multimap<int64_t, std::string> lookupNumbers;
+  std::unordered_multimap<int64_t, std::string> lookupNumbers;
   // sort_key -> the display names of raw_contacts records holding it, with
   // or without their _id.
   std::map<std::string, std::set<std::string>> sortKeyNames;

@@ -240,7 +240,8 @@ bool IsCleanText(const std::string& text) {
 }
 
 std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live) {
-  std::map<int64_t, Group> groups;
+  // Looked up once per piece, so hashed; walked in raw_contact_id order below.
+  std::unordered_map<int64_t, Group> groups;
   for (const DataPiece& row : pieces.data) {
     Group& g = groups[row.rawContactId];
     g.rows.push_back(&row);
@@ -270,10 +271,13 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     return it->second;
   };
   // The links of each data _id, for the sources of what they tie in.
-  std::vector<const LinkPiece*> links;
+  std::vector<std::pair<int64_t, const LinkPiece*>> links;
   links.reserve(pieces.links.size());
-  for (const LinkPiece& link : pieces.links) links.push_back(&link);
-  std::sort(links.begin(), links.end(), [](const LinkPiece* a, const LinkPiece* b) { return a->dataId < b->dataId; });
+  for (const LinkPiece& link : pieces.links) links.emplace_back(link.dataId, &link);
+  std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::unordered_map<int64_t, size_t> firstLink;  // data _id -> its first entry in `links`
+  firstLink.reserve(links.size());
+  for (size_t i = links.size(); i-- > 0;) firstLink[links[i].first] = i;
 
   const std::unordered_set<std::string> wholeCopies = WholeCopies(pieces);
   std::vector<const IndexValuePiece*> entries;
@@ -329,9 +333,10 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     row.source = entry.source;
     g.linkedRows.push_back(row);
     g.sources.insert(entry.source);
-    auto first = std::lower_bound(links.begin(), links.end(), entry.dataId,
-                                  [](const LinkPiece* l, int64_t id) { return l->dataId < id; });
-    for (; first != links.end() && (*first)->dataId == entry.dataId; ++first) g.sources.insert((*first)->source);
+    const auto linked = firstLink.find(entry.dataId);
+    if (linked == firstLink.end()) continue;
+    for (size_t i = linked->second; i < links.size() && links[i].first == entry.dataId; ++i)
+      g.sources.insert(links[i].second->source);
   }
 
   std::map<int64_t, std::vector<const RawContactPiece*>> raw;
@@ -368,7 +373,12 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   }
 
   std::vector<RebuiltContact> out;
-  for (auto& [id, group] : groups) {
+  std::vector<int64_t> ids;
+  ids.reserve(groups.size());
+  for (const auto& entry : groups) ids.push_back(entry.first);
+  std::sort(ids.begin(), ids.end());
+  for (const int64_t id : ids) {
+    Group& group = groups.find(id)->second;
     std::vector<const DataPiece*> rows = group.rows;
     for (const DataPiece& r : group.linkedRows) rows.push_back(&r);
     RebuiltContact c;

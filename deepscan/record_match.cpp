@@ -104,6 +104,10 @@ bool MatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint32_t limit
   // limit (a freeblock holding just this cell), then the width live rows have
   // most, then the widest.
   if (lost > maxWidth) return false;
+  // Quick reject: the first serial type left must fit its column.
+  if (at + lost >= limit) return false;
+  const uint8_t first = data[at + lost];
+  if (first < 0x80 && (SerialTypeClass(first) & shape.allowed[lost - 1]) == 0) return false;
   for (uint32_t c = 0; c + 1 < lost; ++c) {
     const uint64_t t = shape.usualType[c];
     if ((SerialTypeClass(t) & shape.allowed[c]) == 0 && !(t == 0 && static_cast<int>(c) == shape.rowidColumn))
@@ -175,7 +179,9 @@ bool MatchCell(const uint8_t* data, uint32_t at, uint32_t limit, const TableShap
     recordAt += m;
   }
   if (payload > limit - recordAt) return false;
-  if (!MatchRecord(data, recordAt, 0, recordAt + static_cast<uint32_t>(payload), shape, out)) return false;
+  const uint32_t recordEnd = recordAt + static_cast<uint32_t>(payload);
+  if (!MayMatchRecord(data, recordAt, 0, recordEnd, shape) || !MatchRecord(data, recordAt, 0, recordEnd, shape, out))
+    return false;
   return out.end == recordAt + payload;
 }
 

@@ -34,6 +34,33 @@ uint32_t ReadVarint(const uint8_t* data, uint32_t at, uint32_t limit, uint64_t& 
 bool MatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint32_t limit, const TableShape& shape,
                  MatchedRecord& out);
 
+// False when MatchRecord with the same arguments is false for certain, read
+// from the first bytes alone: the scans of free space ask at every byte, and
+// most positions fail here.
+inline bool MayMatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint32_t limit, const TableShape& shape) {
+  const uint32_t maxWidth = shape.maxWidth();
+  if (maxWidth == 0 || at >= limit) return false;
+  uint32_t typeAt = at + lost;  // the first serial type read, and its column
+  uint32_t column = lost == 0 ? 0 : lost - 1;
+  if (lost == 0) {
+    const uint8_t headerLength = data[at];
+    if (headerLength < 0x80) {
+      // A one-byte header length: one to nine bytes per column, inside the range.
+      if (headerLength < 1u + shape.minWidth || headerLength > 1u + 9u * maxWidth || headerLength > limit - at)
+        return false;
+      if (headerLength == 1) return true;
+    } else {
+      return true;  // a longer header: left to the full match
+    }
+    typeAt = at + 1;
+  } else if (lost > maxWidth) {
+    return false;
+  }
+  if (typeAt >= limit) return false;
+  const uint8_t first = data[typeAt];
+  return first >= 0x80 || (SerialTypeClass(first) & shape.allowed[column]) != 0;
+}
+
 // An intact leaf cell at `at`: payload length, the rowid (table pages only),
 // then a record exactly that long. `rowid` receives the rowid.
 bool MatchCell(const uint8_t* data, uint32_t at, uint32_t limit, const TableShape& shape, int64_t& rowid,

@@ -1,6 +1,8 @@
 #include "deepscan/schema.h"
 
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "deepscan/record_match.h"
 
@@ -231,8 +233,8 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
       if (const auto name = Text(r, 1)) schema.mimetypes[rowid] = MimeOf(*name);
     });
   }
-  std::set<int64_t> liveRaw;
-  std::map<int64_t, LiveContact> values;
+  std::unordered_set<int64_t> liveRaw;
+  std::unordered_map<int64_t, LiveContact> values;
   for (size_t i = 0; i < schema.shapes.size(); ++i) {
     const KnownShape& k = schema.known[i];
     const TableShape loose = Loose(schema.shapes[i]);
@@ -250,11 +252,13 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
         case Source::kData: {
           const auto raw = Int(r, k.rawContactId);
           const auto mimetype = Int(r, k.mimetype);
-          const auto data1 = Text(r, k.data1);
           if (!raw) return;
           live.dataOwner[rowid] = *raw;
           const auto m = mimetype ? schema.mimetypes.find(*mimetype) : schema.mimetypes.end();
-          if (m == schema.mimetypes.end() || !data1) return;
+          // Only numbers and addresses are kept: data1 is copied for those alone.
+          if (m == schema.mimetypes.end() || (m->second != Mime::kPhone && m->second != Mime::kEmail)) return;
+          const auto data1 = Text(r, k.data1);
+          if (!data1) return;
           if (m->second == Mime::kPhone) values[*raw].phones.insert(*data1);
           if (m->second == Mime::kEmail) values[*raw].emails.insert(*data1);
           break;

@@ -1,5 +1,6 @@
 #include "deepscan/sort_key_scan.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "deepscan/btree_walk.h"
@@ -58,16 +59,20 @@ class SortKeyScanner {
   // offset past it, or 0.
   uint32_t followed(uint32_t at, uint32_t end, Region region) {
     const uint32_t begin = at + kFreeblockHeaderSize;
-    if (begin + 2 > end || !scan_.keyStarts.count(Get16(page_ + begin))) return 0;
+    if (begin + 2 > end) return 0;
+    const auto lengths = scan_.lengthsByStart.find(Get16(page_ + begin));
+    if (lengths == scan_.lengthsByStart.end()) return 0;
     int found = 0;
     SortKeyEntry entry;
     uint32_t past = 0;
-    for (uint32_t length : scan_.keyLengths) {
+    for (uint32_t length : lengths->second) {
+      int known = -1;  // looked up once, for the first width that fits
       for (uint32_t width = 1; width <= kMaxRowidWidth; ++width) {
         const uint32_t textEnd = begin + length;
         if (textEnd + width > end || (page_[textEnd] & 0x80)) continue;
         const std::string_view text(reinterpret_cast<const char*>(page_ + begin), length);
-        if (!scan_.isKnownKey(text)) continue;
+        if (known < 0) known = scan_.isKnownKey(text);
+        if (!known) continue;
         int64_t value = 0;
         for (uint32_t b = textEnd; b < textEnd + width; ++b) value = (value << 8) | page_[b];
         const uint32_t stop = textEnd + width;
@@ -115,7 +120,7 @@ class SortKeyScanner {
       if (textEnd - begin > scan_.longestKey) continue;
       if (page_[textEnd] & 0x80) continue;  // a negative _id
       const std::string_view text(reinterpret_cast<const char*>(page_ + begin), textEnd - begin);
-      if (!scan_.isKnownKey(text)) continue;
+      if (!mayBeKey(text) || !scan_.isKnownKey(text)) continue;
       int64_t value = 0;
       for (uint32_t b = textEnd; b < end; ++b) value = (value << 8) | page_[b];
       if (value <= 0) continue;
@@ -124,6 +129,15 @@ class SortKeyScanner {
       key = text;
     }
     return found == 1;
+  }
+
+  // False when no known key has this text's length and first two bytes.
+  bool mayBeKey(std::string_view text) const {
+    if (text.size() >= scan_.keyLengths.size() || !scan_.keyLengths[text.size()]) return false;
+    if (text.size() < 2) return true;
+    const auto lengths = scan_.lengthsByStart.find(Get16(reinterpret_cast<const uint8_t*>(text.data())));
+    return lengths != scan_.lengthsByStart.end() &&
+           std::binary_search(lengths->second.begin(), lengths->second.end(), static_cast<uint32_t>(text.size()));
   }
 
   const uint8_t* page_;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "deepscan/free_space_scan.h"
@@ -27,10 +27,12 @@ struct SortKeyScan {
   const TableShape* shape = nullptr;  // the index: sort_key, rowid
   std::function<bool(std::string_view)> isKnownKey;
   size_t longestKey = 0;
-  // The known keys' distinct lengths, and their first two bytes (big-endian),
-  // to find an entry whose end nothing marks.
-  std::vector<uint32_t> keyLengths;
-  std::unordered_set<uint16_t> keyStarts;
+  // The known keys' lengths by their first two bytes (big-endian), each list
+  // ascending, to find an entry whose end nothing marks; and which lengths any
+  // known key has (index: length, up to longestKey). Both only rule out text
+  // that cannot be a known key before it is looked up.
+  std::unordered_map<uint16_t, std::vector<uint32_t>> lengthsByStart;
+  std::vector<bool> keyLengths;
   std::function<void(const SortKeyEntry&)> sink;
 };
 

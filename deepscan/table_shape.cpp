@@ -96,14 +96,6 @@ bool StartsWithWord(const std::string& upperSql, const char* word) {
 
 }  // namespace
 
-uint8_t SerialTypeClass(uint64_t t) {
-  if (t == 0) return kClassNull;
-  if (t <= 6 || t == 8 || t == 9) return kClassInt;
-  if (t == 7) return kClassReal;
-  if (t < 12) return 0;
-  return (t & 1) ? kClassText : kClassBlob;
-}
-
 int TableShape::column(std::string_view columnName) const {
   for (size_t i = 0; i < columns.size(); ++i)
     if (Upper(columns[i]) == Upper(columnName)) return static_cast<int>(i);

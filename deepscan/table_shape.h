@@ -20,7 +20,14 @@ enum : uint8_t {
   kClassText = 8,  // odd, 13 and up
   kClassBlob = 16, // even, 12 and up
 };
-uint8_t SerialTypeClass(uint64_t serialType);  // 0 for the reserved 10 and 11
+// 0 for the reserved 10 and 11.
+inline uint8_t SerialTypeClass(uint64_t t) {
+  if (t == 0) return kClassNull;
+  if (t <= 6 || t == 8 || t == 9) return kClassInt;
+  if (t == 7) return kClassReal;
+  if (t < 12) return 0;
+  return (t & 1) ? kClassText : kClassBlob;
+}
 
 struct TableShape {
   std::string name;

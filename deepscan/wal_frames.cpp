@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "deepscan/page_images.h"
 #include "recovery/btree_page.h"
@@ -11,6 +13,7 @@ constexpr uint32_t kWalFrameHeaderSize = 24;
 constexpr uint32_t kWalMagicLittleEndian = 0x377f0682;  // checksums over little-endian words
 constexpr uint32_t kWalMagicBigEndian = 0x377f0683;     // checksums over big-endian words
 constexpr uint32_t kWalFormatVersion = 3007000;
+constexpr uint32_t kFramesReadBytes = 1024 * 1024;
 
 struct Checksum {
   uint32_t s0 = 0, s1 = 0;
@@ -35,10 +38,13 @@ Checksum Add(Checksum c, const uint8_t* p, uint32_t length, bool bigEndian) {
 
 }  // namespace
 
-WalFrames ReadWalFrames(const std::vector<uint8_t>& wal, uint32_t pageSize) {
+RecordLayout WalLayout(uint32_t pageSize) { return {kWalHeaderSize, kWalFrameHeaderSize + pageSize, kWalFrameHeaderSize}; }
+
+WalFrames ReadWalFrames(const PageFile& wal, uint32_t pageSize) {
   WalFrames out;
   if (wal.size() < kWalHeaderSize || pageSize == 0) return out;
-  const uint8_t* h = wal.data();
+  uint8_t h[kWalHeaderSize];
+  if (!wal.read(0, h, sizeof h)) return out;
   const uint32_t magic = Get32(h);
   if (magic != kWalMagicLittleEndian && magic != kWalMagicBigEndian) return out;
   if (Get32(h + 4) != kWalFormatVersion || Get32(h + 8) != pageSize) return out;
@@ -47,16 +53,23 @@ WalFrames ReadWalFrames(const std::vector<uint8_t>& wal, uint32_t pageSize) {
   // A header whose own checksum fails makes every frame stale: nothing applies.
   bool valid = running.s0 == Get32(h + 24) && running.s1 == Get32(h + 28);
 
-  const uint64_t frameSize = uint64_t{kWalFrameHeaderSize} + pageSize;
-  const uint64_t frameCount = (wal.size() - kWalHeaderSize) / frameSize;
+  const uint32_t frameSize = kWalFrameHeaderSize + pageSize;
+  const uint64_t frameCount = std::min<uint64_t>((wal.size() - kWalHeaderSize) / frameSize, UINT32_MAX);
+  // The log is read once from start to end, a run of frames at a time.
+  const uint64_t framesPerRead = std::max<uint32_t>(1, kFramesReadBytes / frameSize);
+  std::vector<uint8_t> run;
   size_t lastCommit = 0;  // frames [0, lastCommit) are committed
   for (uint64_t i = 0; i < frameCount; ++i) {
-    const uint8_t* f = h + kWalHeaderSize + i * frameSize;
+    if (i % framesPerRead == 0) {
+      run.resize(static_cast<size_t>(std::min(framesPerRead, frameCount - i) * frameSize));
+      wal.read(kWalHeaderSize + i * frameSize, run.data(), run.size());
+    }
+    const uint8_t* f = run.data() + (i % framesPerRead) * frameSize;
     const uint32_t pageNo = Get32(f);
     // Frame header: page number, database size after commit (0: not a
     // commit frame), the two salts, the cumulative checksum.
     const bool saltsMatch = std::memcmp(f + 8, h + 16, 8) == 0;
-    PageImage image{pageNo, f + kWalFrameHeaderSize, ImageOrigin::kWalStale};
+    PageImage image{pageNo, ImageOrigin::kWalStale, static_cast<uint32_t>(i)};
     if (valid) {
       Checksum next = Add(running, f, 8, bigEndian);
       next = Add(next, f + kWalFrameHeaderSize, pageSize, bigEndian);

@@ -8,6 +8,7 @@
 #include "deepscan/deep_scan.h"
 #include "deepscan/page_images.h"
 #include "tests/deepscan/mini_phone.h"
+#include "tests/deepscan/wal_writer.h"
 #include "tests/recovery/db_fixture.h"
 
 namespace {
@@ -15,55 +16,6 @@ namespace {
 using namespace cdvtest;
 using cdv::deep::DeepScanStatus;
 using cdv::deep::RunDeepScan;
-
-// A WAL written here from the format's description: header with magic
-// 0x377f0682 (little-endian checksum words), version 3007000, page size,
-// checkpoint sequence, two salts, header checksum; frames of page number,
-// commit size, salts, cumulative checksum, page.
-class WalWriter {
- public:
-  WalWriter(uint32_t pageSize, uint32_t salt1, uint32_t salt2) : pageSize_(pageSize) {
-    put32(0x377f0682);
-    put32(3007000);
-    put32(pageSize);
-    put32(0);
-    put32(salt1);
-    put32(salt2);
-    sum(bytes_.data(), 24);
-    put32(s0_);
-    put32(s1_);
-  }
-  void frame(uint32_t pageNo, uint32_t commitSize, const Bytes& page, bool matchingSalts = true) {
-    const size_t at = bytes_.size();
-    put32(pageNo);
-    put32(commitSize);
-    for (int i = 0; i < 8; ++i) bytes_.push_back(matchingSalts ? bytes_[16 + i] : static_cast<uint8_t>(~bytes_[16 + i]));
-    Bytes image = page;
-    image.resize(pageSize_, 0);
-    sum(bytes_.data() + at, 8);
-    sum(image.data(), pageSize_);
-    put32(s0_);
-    put32(s1_);
-    bytes_.insert(bytes_.end(), image.begin(), image.end());
-  }
-  const Bytes& bytes() const { return bytes_; }
-
- private:
-  void put32(uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) bytes_.push_back(static_cast<uint8_t>(v >> shift));
-  }
-  void sum(const uint8_t* p, size_t n) {
-    for (size_t i = 0; i + 8 <= n; i += 8) {
-      const uint32_t a = p[i] | p[i + 1] << 8 | p[i + 2] << 16 | static_cast<uint32_t>(p[i + 3]) << 24;
-      const uint32_t b = p[i + 4] | p[i + 5] << 8 | p[i + 6] << 16 | static_cast<uint32_t>(p[i + 7]) << 24;
-      s0_ += a + s1_;
-      s1_ += b + s0_;
-    }
-  }
-  uint32_t pageSize_;
-  Bytes bytes_;
-  uint32_t s0_ = 0, s1_ = 0;
-};
 
 struct Phone {
   TempDir dir;
@@ -140,8 +92,8 @@ TEST(HostileInput, CommitSizesAndPageNumbersPastTheEndDoNotSizeTheState) {
   w.frame(0xFFFFFFFF, 0xFFFFFFFF, phone.page(2));
   WriteFile(phone.db + "-wal", w.bytes());
   cdv::deep::PageImages images;
-  images.mainBytes = phone.main;
-  images.walBytes = w.bytes();
+  images.main.assign(phone.main);
+  images.wal.assign(w.bytes());
   ASSERT_TRUE(cdv::deep::BuildPageImages(images));
   EXPECT_LE(images.pageCount(), phone.main.size() / 4096 + 2);
   EXPECT_EQ(RunDeepScan(phone.db).status, DeepScanStatus::kOk);
@@ -159,8 +111,8 @@ TEST(HostileInput, JournalsWithBadHeadersAddNoPages) {
   for (const Bytes& journal : {garbage, validMagicBadSector, zeroedHeaderNoRecords, Bytes(5, 0xd9)}) {
     WriteFile(phone.db + "-journal", journal);
     cdv::deep::PageImages images;
-    images.mainBytes = phone.main;
-    images.journalBytes = journal;
+    images.main.assign(phone.main);
+    images.journal.assign(journal);
     ASSERT_TRUE(cdv::deep::BuildPageImages(images));
     EXPECT_EQ(images.journalPages, 0);
     const auto result = RunDeepScan(phone.db);

@@ -151,10 +151,10 @@ TEST(SqliteSources, UncommittedFramesAreRead) {
   phone.exec("ROLLBACK");
 
   cdv::deep::PageImages images;
-  images.mainBytes = cdvtest::ReadFile(copy);
-  images.walBytes = cdvtest::ReadFile(copy + "-wal");
+  images.main.assign(cdvtest::ReadFile(copy));
+  images.wal.assign(cdvtest::ReadFile(copy + "-wal"));
   ASSERT_TRUE(cdv::deep::BuildPageImages(images));
-  const auto frames = cdv::deep::ReadWalFrames(images.walBytes, images.pageSize).frames;
+  const auto frames = cdv::deep::ReadWalFrames(images.wal, images.pageSize).frames;
   EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const cdv::deep::PageImage& f) {
     return f.origin == cdv::deep::ImageOrigin::kWalUncommitted;
   }));

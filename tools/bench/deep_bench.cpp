@@ -99,8 +99,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> files;
   for (int n : sizes) files.push_back(cdv::GeneratedPhone(data, n));
 
-  std::printf("\n%8s %7s %9s %9s %9s %9s %9s %9s %8s %8s %8s %8s %8s\n", "contacts", "file MB", "read",
-              "(cpu)", "carve", "(cpu)", "deep", "(cpu)", "deep/rd", "(cpu)", "carve MB", "deep MB", "contacts");
+  std::printf("\n%8s %7s %9s %9s %9s %9s %9s %9s %8s %8s %8s %8s %8s %8s\n", "contacts", "file MB", "read",
+              "(cpu)", "carve", "(cpu)", "deep", "(cpu)", "deep/rd", "(cpu)", "read MB", "carve MB", "deep MB",
+              "contacts");
   double previous = 0;
   for (size_t k = 0; k < sizes.size(); ++k) {
     const std::string& db = files[k];
@@ -109,10 +110,10 @@ int main(int argc, char** argv) {
     const Run carve = Measure(1, [&] { return Carve(db); });
     const Run deep = Measure(repeat, [&] { return Deep(db); });
     const double mb = static_cast<double>(read.items) / (1024.0 * 1024.0);
-    std::printf("%8d %7.1f %7.1fms %7.1fms %7.1fms %7.1fms %7.1fms %7.1fms %7.1fx %7.1fx %8.1f %8.1f %8zu\n",
+    std::printf("%8d %7.1f %7.1fms %7.1fms %7.1fms %7.1fms %7.1fms %7.1fms %7.1fx %7.1fx %8.1f %8.1f %8.1f %8zu\n",
                 sizes[k], mb, read.seconds * 1000, read.cpuSeconds * 1000, carve.seconds * 1000,
                 carve.cpuSeconds * 1000, deep.seconds * 1000, deep.cpuSeconds * 1000, deep.seconds / read.seconds,
-                deep.cpuSeconds / read.cpuSeconds, carve.heapMb, deep.heapMb, deep.items);
+                deep.cpuSeconds / read.cpuSeconds, read.heapMb, carve.heapMb, deep.heapMb, deep.items);
     if (previous > 0)
       std::printf("%8s deep scan cpu time grew %.2fx for %.1fx the contacts\n", "", deep.cpuSeconds / previous,
                   static_cast<double>(sizes[k]) / sizes[k - 1]);
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("\nread, deep: best of %d runs (carve: one run), wall clock and (cpu) process CPU time, file in\n"
-              "the page cache; carve MB, deep MB: peak C++ heap of one run; contacts: rebuilt objects;\n"
+              "the page cache; read MB, carve MB, deep MB: peak C++ heap of one run; contacts: rebuilt objects;\n"
               "process peak resident set %.1f MB\n",
               repeat, static_cast<double>(usage.ru_maxrss) / 1024.0);
   return 0;
