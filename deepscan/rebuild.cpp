@@ -113,9 +113,10 @@ void AddOrganization(const std::vector<const DataPiece*>& rows, RebuiltContact& 
 // its own values as its name only when a raw_contacts row shows a contact
 // named by exactly that value; the provider prefers the company, then a
 // number, then an e-mail address.
-void NameByOwnValue(const std::set<std::string>& valueNames, RebuiltContact& c) {
+void NameByOwnValue(const std::set<std::string>& valueNames, const std::set<std::string>& sharedCompanies,
+                    RebuiltContact& c) {
   if (valueNames.empty()) return;
-  if (c.company && valueNames.count(*c.company)) {
+  if (c.company && valueNames.count(*c.company) && !sharedCompanies.count(*c.company)) {
     c.name = *c.company;
     return;
   }
@@ -211,9 +212,10 @@ bool LengthConfirmed(const Pieces& pieces, const std::unordered_set<std::string>
 // A contact named by one of its own values (a number, an e-mail address,
 // its company) has that value as its sort key: an entry carrying the
 // contact's _id whose key is exactly one of the values on it names it.
-void NameByOwnSortKey(const std::vector<const SortKeyPiece*>& entries, RebuiltContact& c) {
+void NameByOwnSortKey(const std::vector<const SortKeyPiece*>& entries, const std::set<std::string>& sharedCompanies,
+                      RebuiltContact& c) {
   std::set<std::string> own;
-  if (c.company) own.insert(*c.company);
+  if (c.company && !sharedCompanies.count(*c.company)) own.insert(*c.company);
   for (const RebuiltPhone& p : c.phones) own.insert(p.number);
   for (const RebuiltEmail& e : c.emails) own.insert(e.address);
   std::set<std::string> names, sources;
@@ -357,6 +359,19 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   std::map<int64_t, std::vector<const SortKeyPiece*>> sortKeys;
   for (const SortKeyPiece& e : pieces.sortKeys) sortKeys[e.rawContactId].push_back(&e);
 
+  // A company several rows hold names none of the contacts holding it: a
+  // contact named by it may be another one.
+  std::set<std::string> sharedCompanies;
+  {
+    std::map<std::string, std::set<std::string>> holders;
+    for (const DataPiece& row : pieces.data)
+      if (row.mime == Mime::kOrganization && row.data1) holders[*row.data1].insert("r" + std::to_string(row.rawContactId));
+    for (const IndexValuePiece& entry : pieces.indexValues)
+      if (entry.mime == Mime::kOrganization) holders[entry.data1].insert("d" + std::to_string(entry.dataId));
+    for (const auto& [company, rows] : holders)
+      if (rows.size() > 1) sharedCompanies.insert(company);
+  }
+
   std::vector<RebuiltContact> out;
   std::vector<int64_t> ids;
   ids.reserve(groups.size());
@@ -388,9 +403,9 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
           c.name = std::move(*name);
           c.sources.assign(sources.begin(), sources.end());
         }
-        if (c.name.empty()) NameByOwnSortKey(keys->second, c);
+        if (c.name.empty()) NameByOwnSortKey(keys->second, sharedCompanies, c);
       }
-      if (c.name.empty()) NameByOwnValue(pieces.valueNames, c);
+      if (c.name.empty()) NameByOwnValue(pieces.valueNames, sharedCompanies, c);
       if (c.name.empty() && c.phones.empty() && c.emails.empty() && !c.company && !c.title) continue;
       const auto contact = contactOf.find(id);
       if (contact != contactOf.end()) {

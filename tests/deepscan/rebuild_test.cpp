@@ -118,6 +118,72 @@ TEST(Rebuild, NamedByOwnValueOnlyWhenARawContactRowSaysSo) {
   EXPECT_EQ(out[3].name, "Initech") << "the company comes before a number";
 }
 
+// Index entries whose header a freeblock overwrote: the text's length came
+// from where the block ended, which a later cell may have cut short.
+TEST(Rebuild, OverwrittenIndexEntriesKeptOnlyWithProofOfTheirEnd) {
+  struct Case {
+    const char* what;
+    IndexValuePiece entry;
+    bool kept;
+  };
+  auto entry = [](int64_t id, Mime mime, const char* text, bool endProven) {
+    return IndexValuePiece{id, mime, text, "data_mimetype_data1_index:freeblock", true, endProven};
+  };
+  const Case cases[] = {
+      {"an e-mail whose _id begins with a byte no address holds", entry(801, Mime::kEmail, "a@x.example", true), true},
+      {"an e-mail with no proof and no other copy", entry(802, Mime::kEmail, "b@x.exam", false), false},
+      {"an e-mail a data row holds whole", entry(803, Mime::kEmail, "c@x.example", false), true},
+      {"a name a raw_contacts record shows", entry(804, Mime::kName, "Ada Byron", false), true},
+      {"a number whose end is proven", entry(805, Mime::kPhone, "+1 425 555 0101", true), true},
+      {"a number whose end is proven but phone_lookup holds another number for its _id",
+       entry(806, Mime::kPhone, "+1 425 555 0102", true), false},
+      {"a number phone_lookup confirms", entry(807, Mime::kPhone, "+1 425 555 0103", false), true},
+  };
+  for (const Case& c : cases) {
+    Pieces pieces;
+    pieces.links = {{c.entry.dataId, 70, "name_lookup:freeblock"}};
+    pieces.data = {Row(71, Mime::kEmail, "c@x.example", "1")};
+    pieces.sortKeyNames["Ada Byron"] = {"Ada Byron"};
+    pieces.lookupNumbers.emplace(806, "+14255550999");
+    pieces.lookupNumbers.emplace(807, "+14255550103");
+    pieces.indexValues = {c.entry};
+    const auto out = Rebuild(pieces, {});
+    const bool kept = !out.empty() && out[0].rawContactId == 70 &&
+                      (out[0].name == c.entry.data1 || !out[0].emails.empty() || !out[0].phones.empty());
+    EXPECT_EQ(kept, c.kept) << c.what;
+  }
+}
+
+// Rows tied only through neighbouring data _ids make the contact's
+// confidence medium; the tie itself is the neighbour rules' (their own test).
+TEST(Rebuild, NeighbourTiesLowerTheConfidence) {
+  Pieces pieces;
+  pieces.indexValues = {{600, Mime::kName, "Grace Hopper", "data_mimetype_data1_index:gap"},
+                        {601, Mime::kPhone, "+1 555 0100", "data_mimetype_data1_index:gap"},
+                        {602, Mime::kPhone, "+1 555 0101", "data_mimetype_data1_index:gap"},
+                        {610, Mime::kPhone, "+1 555 0110", "data_mimetype_data1_index:gap"}};
+  pieces.links = {{600, 7, "name_lookup:gap"}, {602, 7, "phone_lookup:gap"}, {610, 8, "phone_lookup:gap"}};
+  const auto out = Rebuild(pieces, {});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].name, "Grace Hopper");
+  ASSERT_EQ(out[0].phones.size(), 2u) << "601 lies between two rows of 7";
+  EXPECT_EQ(out[0].confidence, Confidence::kMedium);
+  EXPECT_EQ(out[1].confidence, Confidence::kHigh);
+}
+
+// A company that several rows hold does not name a contact that lost its
+// name: a raw_contacts row named by it may be any of them.
+TEST(Rebuild, SharedCompanyNamesNobody) {
+  Pieces pieces;
+  pieces.data = {Row(51, Mime::kOrganization, "Initech"), Row(51, Mime::kPhone, "555 0051", "2"),
+                 Row(52, Mime::kOrganization, "Initech"), Row(52, Mime::kPhone, "555 0052", "2")};
+  pieces.valueNames = {"Initech"};
+  const auto out = Rebuild(pieces, {});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].name, "");
+  EXPECT_EQ(out[1].name, "");
+}
+
 TEST(Rebuild, DeletionTimeThroughTheContactRow) {
   Pieces pieces;
   pieces.data = {Row(21, Mime::kPhone, "1", "1"), Row(22, Mime::kPhone, "2", "1"), Row(23, Mime::kPhone, "3", "1")};
