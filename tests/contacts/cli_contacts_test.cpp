@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "../siftdb/generated_truth.h"
+#include "tests/platform/siftdb/generated_truth.h"
 #include "temp_folder.h"
 
 namespace cdv {
