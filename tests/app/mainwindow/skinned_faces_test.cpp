@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/main_dlg.h"
-#include "platform/uprovia/updater_window.h"
-#include "tests/mainwindow/main_window_driver.h"
-#include "tests/mainwindow/program_folder.h"
+#include "updater/updater_window.h"
+#include "tests/app/mainwindow/main_window_driver.h"
+#include "tests/app/mainwindow/program_folder.h"
 #include "tests/ui/harness/ui_harness.h"
 #include "ui/controls/skin.h"
 #include "ui/dialogs/about_box.h"
