@@ -8,8 +8,8 @@ namespace {
 
 class WinFileWriter final : public LocalFileWriter {
  public:
-  explicit WinFileWriter(HANDLE file) : file_(file) {}
-  ~WinFileWriter() override { CloseHandle(file_); }
+  explicit WinFileWriter(HANDLE file) : m_file(file) {}
+  ~WinFileWriter() override { CloseHandle(m_file); }
   WinFileWriter(const WinFileWriter&) = delete;
   WinFileWriter& operator=(const WinFileWriter&) = delete;
 
@@ -18,7 +18,7 @@ class WinFileWriter final : public LocalFileWriter {
     while (length > 0) {
       const DWORD chunk = length > 0x100000 ? 0x100000 : static_cast<DWORD>(length);
       DWORD written = 0;
-      if (!WriteFile(file_, p, chunk, &written, nullptr) || written == 0) {
+      if (!WriteFile(m_file, p, chunk, &written, nullptr) || written == 0) {
         *error = WindowsErrorText(GetLastError());
         return false;
       }
@@ -29,15 +29,15 @@ class WinFileWriter final : public LocalFileWriter {
   }
 
  private:
-  HANDLE file_;
+  HANDLE m_file;
 };
 
 }  // namespace
 
 std::unique_ptr<LocalFileWriter> CreateLocalFile(const std::string& path, std::string* error) {
   // Readers may open the copy while it grows; the handle is not inherited.
-  HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     *error = WindowsErrorText(GetLastError());
     return nullptr;

@@ -33,9 +33,12 @@ bool ParseShellServiceName(std::string_view name, ShellServiceRequest* request) 
     options.remove_prefix(1);  // the comma
     const std::size_t end = std::min(options.find(','), options.size());
     const std::string_view option = options.substr(0, end);
-    if (option == "v2") parsed.v2 = true;
-    else if (option == "pty") parsed.pty = true;
-    else if (option == "raw") parsed.pty = false;
+    if (option == "v2")
+      parsed.v2 = true;
+    else if (option == "pty")
+      parsed.pty = true;
+    else if (option == "raw")
+      parsed.pty = false;
     // TERM=... and unknown options are accepted and ignored, as adbd does.
     options.remove_prefix(end);
   }
@@ -55,23 +58,23 @@ void ShellPacketReader::Feed(std::string_view bytes, Sink& sink) {
   while (!bytes.empty()) {
     if (header_fill_ < kShellHeaderSize) {
       const std::size_t take = std::min(kShellHeaderSize - header_fill_, bytes.size());
-      std::copy_n(bytes.data(), take, header_ + header_fill_);
+      std::copy_n(bytes.data(), take, m_header + header_fill_);
       header_fill_ += take;
       bytes.remove_prefix(take);
       if (header_fill_ < kShellHeaderSize) return;
-      id_ = header_[0];
-      remaining_ = LoadU32Le(header_ + 1);
-      if (remaining_ == 0) {
-        sink.OnShellData(id_, {});
+      m_id = m_header[0];
+      m_remaining = LoadU32Le(m_header + 1);
+      if (m_remaining == 0) {
+        sink.OnShellData(m_id, {});
         header_fill_ = 0;
       }
       continue;
     }
-    const std::size_t take = std::min<std::size_t>(remaining_, bytes.size());
-    sink.OnShellData(id_, bytes.substr(0, take));
+    const std::size_t take = std::min<std::size_t>(m_remaining, bytes.size());
+    sink.OnShellData(m_id, bytes.substr(0, take));
     bytes.remove_prefix(take);
-    remaining_ -= static_cast<std::uint32_t>(take);
-    if (remaining_ == 0) header_fill_ = 0;
+    m_remaining -= static_cast<std::uint32_t>(take);
+    if (m_remaining == 0) header_fill_ = 0;
   }
 }
 

@@ -26,8 +26,8 @@ class StringSink final : public OutputSink {
 
 struct Launcher {
   std::string adb_path = "/opt/sdk/adb";
-  std::vector<std::string> started;  // "PATH PORT" per start
-  FakeAdbServer* comes_up = nullptr; // server whose refusals end when started
+  std::vector<std::string> started;   // "PATH PORT" per start
+  FakeAdbServer* comes_up = nullptr;  // server whose refusals end when started
   int sleeps = 0;
 };
 
@@ -38,7 +38,7 @@ struct RunResult {
 };
 
 RunResult RunDroidgate(FakeAdbServer& server, const std::vector<std::string>& args, RelayEnvironment environment = {},
-              Launcher* launcher = nullptr) {
+                       Launcher* launcher = nullptr) {
   Launcher default_launcher;
   Launcher& l = launcher ? *launcher : default_launcher;
   StringSink out, err;
@@ -46,15 +46,15 @@ RunResult RunDroidgate(FakeAdbServer& server, const std::vector<std::string>& ar
     ServerAccess access;
     access.port = port;
     access.connect = [&](std::uint16_t p) { return server.Connect(p); };
-    access.find_adb = [&] { return l.adb_path; };
-    access.start_server = [&](const std::string& path, std::uint16_t p, std::string*) {
+    access.findAdb = [&] { return l.adb_path; };
+    access.startServer = [&](const std::string& path, std::uint16_t p, std::string*) {
       l.started.push_back(path + " " + std::to_string(p));
       if (l.comes_up) l.comes_up->refusals = 2;
       return true;
     };
-    access.sleep_ms = [&](int) { ++l.sleeps; };
-    access.start_wait_ms = 1000;
-    access.retry_interval_ms = 100;
+    access.sleepMs = [&](int) { ++l.sleeps; };
+    access.startWaitMs = 1000;
+    access.retryIntervalMs = 100;
     return access;
   };
   RunResult result;
@@ -97,9 +97,8 @@ class TempFolder {
   TempFolder() {
     static std::atomic<int> counter{0};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("droidgate-" + std::string(info->name()) + "-" + std::to_string(std::rand()) + "-" +
-             std::to_string(counter++));
+    path_ = fs::temp_directory_path() / ("droidgate-" + std::string(info->name()) + "-" + std::to_string(std::rand()) +
+                                         "-" + std::to_string(counter++));
     fs::create_directories(path_);
   }
   ~TempFolder() {
@@ -180,15 +179,25 @@ TEST(RelayDevices, PicksTheDeviceLikeAdb) {
     std::optional<std::string> env_serial;
     std::vector<std::string> args;
     int code;
-    std::string err;              // exact, when the run fails
-    std::string transport;        // expected transport request, when it succeeds
+    std::string err;        // exact, when the run fails
+    std::string transport;  // expected transport request, when it succeeds
   } cases[] = {
       {"none/shell", {}, {}, {"shell", "id"}, 1, "error: no devices/emulators found\n", ""},
-      {"none/pull", {}, {}, {"pull", "/a", "b"}, 1,
-       "adb: error: failed to get feature set: no devices/emulators found\n", ""},
+      {"none/pull",
+       {},
+       {},
+       {"pull", "/a", "b"},
+       1,
+       "adb: error: failed to get feature set: no devices/emulators found\n",
+       ""},
       {"two without serial", {"a", "b"}, {}, {"shell", "id"}, 1, "error: more than one device/emulator\n", ""},
-      {"unknown serial", {"a"}, {}, {"-s", "127.0.0.1:1", "shell", "id"}, 1,
-       "error: device '127.0.0.1:1' not found\n", ""},
+      {"unknown serial",
+       {"a"},
+       {},
+       {"-s", "127.0.0.1:1", "shell", "id"},
+       1,
+       "error: device '127.0.0.1:1' not found\n",
+       ""},
       {"one", {"a"}, {}, {"shell", "id"}, 0, "", "host:transport-any"},
       {"environment", {"a", "b"}, "b", {"shell", "id"}, 0, "", "host:transport:b"},
       {"option beats environment", {"a", "b"}, "b", {"-s", "a", "shell", "id"}, 0, "", "host:transport:a"},
@@ -218,8 +227,8 @@ TEST(RelayPull, WritesTheFileFromDataSplitAnywhere) {
   FakeAdbServer server = OneDevice();
   server.read_piece = 7;
   server.device_reply = Stat2(content.size()) + Data(content.substr(0, kSyncMaxData)) +
-                        Data(content.substr(kSyncMaxData, kSyncMaxData)) +
-                        Data(content.substr(2 * kSyncMaxData)) + Done();
+                        Data(content.substr(kSyncMaxData, kSyncMaxData)) + Data(content.substr(2 * kSyncMaxData)) +
+                        Done();
   const std::string local = temp.File("contacts2.db");
   const RunResult r = RunDroidgate(server, {"pull", "/data/c.db", local});
   ASSERT_EQ(r.code, 0) << r.err;
@@ -244,7 +253,7 @@ TEST(RelayPull, FailedTransfersLeaveNoFile) {
     const char* name;
     std::string after_stat;  // what follows the stat reply
     bool lose_link;
-    std::string message;     // after "failed to copy 'R' to 'L': "
+    std::string message;  // after "failed to copy 'R' to 'L': "
   } cases[] = {
       {"refused", Fail("open failed: Permission denied"), false, "remote open failed: Permission denied"},
       {"fails midway", Data("abc") + Fail("read failed: I/O error"), false, "remote read failed: I/O error"},
@@ -354,7 +363,7 @@ TEST(RelayServer, StartsAMissingServerOnceAndRetries) {
   Launcher launcher;
   launcher.comes_up = &server;
   RelayEnvironment environment;
-  environment.server_port = "15037";
+  environment.serverPort = "15037";
   const RunResult r = RunDroidgate(server, {"shell", "id"}, environment, &launcher);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(launcher.started, std::vector<std::string>{"/opt/sdk/adb 15037"});
@@ -371,8 +380,7 @@ TEST(RelayServer, GivesUpAfterTheWaitWithoutStartingTwice) {
   EXPECT_EQ(launcher.started.size(), 1u);
   EXPECT_EQ(launcher.sleeps, 10);  // 1000 ms in steps of 100
   EXPECT_NE(r.err.find("* failed to start daemon\n"), std::string::npos);
-  EXPECT_NE(r.err.find("error: cannot connect to daemon at tcp:5037: Connection refused"), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("error: cannot connect to daemon at tcp:5037: Connection refused"), std::string::npos) << r.err;
 }
 
 TEST(RelayServer, WithoutAnAdbProgramSaysSoAtOnce) {
@@ -415,7 +423,7 @@ TEST(RelayServer, PortComesFromTheOptionThenTheEnvironment) {
     FakeAdbServer server = OneDevice();
     server.device_reply = EncodeShellPacket(kShellExit, std::string(1, '\0'));
     RelayEnvironment environment;
-    environment.server_port = c.env;
+    environment.serverPort = c.env;
     const RunResult r = RunDroidgate(server, c.args, environment);
     EXPECT_EQ(r.code, c.code) << c.env.value_or("-") << " " << r.err;
     if (c.code == 0) {
