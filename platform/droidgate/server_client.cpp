@@ -26,12 +26,12 @@ std::unique_ptr<ByteStream> ServerClient::Connect(std::string* error) {
   ConnectResult result = m_access.connect(m_access.port);
   if (result.outcome == ConnectOutcome::kConnected) return std::move(result.stream);
   const std::string refused = "cannot connect to daemon at " + where + ": " + result.error;
-  if (result.outcome != ConnectOutcome::kRefused || start_attempted_) {
+  if (result.outcome != ConnectOutcome::kRefused || m_startAttempted) {
     *error = refused;
     return nullptr;
   }
 
-  start_attempted_ = true;
+  m_startAttempted = true;
   const std::string adb = m_access.findAdb();
   if (adb.empty()) {
     *error = refused + " (no adb program beside droidgate or on the PATH to start the server with)";

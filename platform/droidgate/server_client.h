@@ -58,7 +58,7 @@ class ServerClient {
  private:
   ServerAccess m_access;
   OutputSink& m_diagnostics;
-  bool start_attempted_ = false;
+  bool m_startAttempted = false;
 };
 
 bool HasFeature(const std::vector<std::string>& features, std::string_view name);

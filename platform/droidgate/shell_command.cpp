@@ -14,15 +14,15 @@ class ShellOutput final : public ShellPacketReader::Sink {
       m_io.out.Write(piece);
     else if (id == kShellStderr)
       m_io.err.Write(piece);
-    else if (id == kShellExit && !piece.empty() && !exit_status_)
-      exit_status_ = static_cast<unsigned char>(piece[0]);
+    else if (id == kShellExit && !piece.empty() && !m_exitStatus)
+      m_exitStatus = static_cast<unsigned char>(piece[0]);
   }
 
-  const std::optional<int>& exit_status() const { return exit_status_; }
+  const std::optional<int>& exit_status() const { return m_exitStatus; }
 
  private:
   CommandIo m_io;
-  std::optional<int> exit_status_;
+  std::optional<int> m_exitStatus;
 };
 
 }  // namespace

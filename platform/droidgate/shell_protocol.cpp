@@ -56,17 +56,17 @@ std::string EncodeShellPacket(std::uint8_t id, std::string_view data) {
 
 void ShellPacketReader::Feed(std::string_view bytes, Sink& sink) {
   while (!bytes.empty()) {
-    if (header_fill_ < kShellHeaderSize) {
-      const std::size_t take = std::min(kShellHeaderSize - header_fill_, bytes.size());
-      std::copy_n(bytes.data(), take, m_header + header_fill_);
-      header_fill_ += take;
+    if (m_headerFill < kShellHeaderSize) {
+      const std::size_t take = std::min(kShellHeaderSize - m_headerFill, bytes.size());
+      std::copy_n(bytes.data(), take, m_header + m_headerFill);
+      m_headerFill += take;
       bytes.remove_prefix(take);
-      if (header_fill_ < kShellHeaderSize) return;
+      if (m_headerFill < kShellHeaderSize) return;
       m_id = m_header[0];
       m_remaining = LoadU32Le(m_header + 1);
       if (m_remaining == 0) {
         sink.OnShellData(m_id, {});
-        header_fill_ = 0;
+        m_headerFill = 0;
       }
       continue;
     }
@@ -74,7 +74,7 @@ void ShellPacketReader::Feed(std::string_view bytes, Sink& sink) {
     sink.OnShellData(m_id, bytes.substr(0, take));
     bytes.remove_prefix(take);
     m_remaining -= static_cast<std::uint32_t>(take);
-    if (m_remaining == 0) header_fill_ = 0;
+    if (m_remaining == 0) m_headerFill = 0;
   }
 }
 

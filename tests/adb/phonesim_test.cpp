@@ -36,18 +36,18 @@ class PhoneFolder {
  public:
   explicit PhoneFolder(std::size_t db_size = 1000) : db_content(Pattern(db_size)) {
     static std::atomic<int> counter{0};
-    base_ = fs::temp_directory_path() / ("phonesim-" + std::to_string(std::rand()) + "-" + std::to_string(counter++));
-    root = base_ / "phone";
+    m_base = fs::temp_directory_path() / ("phonesim-" + std::to_string(std::rand()) + "-" + std::to_string(counter++));
+    root = m_base / "phone";
     fs::create_directories(root / "data/data/com.android.providers.contacts/databases");
     fs::create_directories(root / "sdcard");
     std::ofstream(root / "data/data/com.android.providers.contacts/databases/contacts2.db", std::ios::binary)
         << db_content;
     std::ofstream(root / "sdcard/note.txt", std::ios::binary) << "hello\n";
-    std::ofstream(base_ / "secret.txt") << "outside";
+    std::ofstream(m_base / "secret.txt") << "outside";
   }
   ~PhoneFolder() {
     std::error_code ec;
-    fs::remove_all(base_, ec);
+    fs::remove_all(m_base, ec);
   }
   PhoneFolder(const PhoneFolder&) = delete;
   PhoneFolder& operator=(const PhoneFolder&) = delete;
@@ -56,7 +56,7 @@ class PhoneFolder {
   std::string db_content;
 
  private:
-  fs::path base_;
+  fs::path m_base;
 };
 
 TEST(PhonePath, NormalizesWithoutLeavingTheRoot) {
@@ -232,32 +232,32 @@ class ScriptedServer final : public adb::ByteStream {
   std::vector<WirePacket> received;
 
   void Queue(std::uint32_t command, std::uint32_t arg0, std::uint32_t arg1, std::string_view payload) {
-    queue_ += adb::EncodeWirePacket(command, arg0, arg1, payload, false);
+    m_queue += adb::EncodeWirePacket(command, arg0, arg1, payload, false);
   }
 
-  void QueueRaw(const std::string& bytes) { queue_ += bytes; }
+  void QueueRaw(const std::string& bytes) { m_queue += bytes; }
 
   std::ptrdiff_t ReadSome(void* buffer, std::size_t capacity) override {
-    const std::size_t n = std::min(capacity, queue_.size());
-    std::copy_n(queue_.data(), n, static_cast<char*>(buffer));
-    queue_.erase(0, n);
+    const std::size_t n = std::min(capacity, m_queue.size());
+    std::copy_n(m_queue.data(), n, static_cast<char*>(buffer));
+    m_queue.erase(0, n);
     return static_cast<std::ptrdiff_t>(n);
   }
 
   bool WriteAll(const void* data, std::size_t length) override {
-    pending_.append(static_cast<const char*>(data), length);
-    while (pending_.size() >= adb::kWireHeaderSize) {
-      const auto* h = reinterpret_cast<const unsigned char*>(pending_.data());
+    m_pending.append(static_cast<const char*>(data), length);
+    while (m_pending.size() >= adb::kWireHeaderSize) {
+      const auto* h = reinterpret_cast<const unsigned char*>(m_pending.data());
       const std::uint32_t size = adb::LoadU32Le(h + 12);
-      if (pending_.size() < adb::kWireHeaderSize + size) break;
+      if (m_pending.size() < adb::kWireHeaderSize + size) break;
       WirePacket packet;
       packet.command = adb::LoadU32Le(h);
       packet.arg0 = adb::LoadU32Le(h + 4);
       packet.arg1 = adb::LoadU32Le(h + 8);
       packet.checksum = adb::LoadU32Le(h + 16);
       EXPECT_EQ(adb::LoadU32Le(h + 20), packet.command ^ 0xFFFFFFFFu);
-      packet.payload = pending_.substr(adb::kWireHeaderSize, size);
-      pending_.erase(0, adb::kWireHeaderSize + size);
+      packet.payload = m_pending.substr(adb::kWireHeaderSize, size);
+      m_pending.erase(0, adb::kWireHeaderSize + size);
       received.push_back(packet);
       if (on_packet) on_packet(packet);
     }
@@ -265,8 +265,8 @@ class ScriptedServer final : public adb::ByteStream {
   }
 
  private:
-  std::string queue_;
-  std::string pending_;
+  std::string m_queue;
+  std::string m_pending;
 };
 
 constexpr std::uint32_t kHostStream = 77;

@@ -97,21 +97,21 @@ class TempFolder {
   TempFolder() {
     static std::atomic<int> counter{0};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() / ("droidgate-" + std::string(info->name()) + "-" + std::to_string(std::rand()) +
+    m_path = fs::temp_directory_path() / ("droidgate-" + std::string(info->name()) + "-" + std::to_string(std::rand()) +
                                          "-" + std::to_string(counter++));
-    fs::create_directories(path_);
+    fs::create_directories(m_path);
   }
   ~TempFolder() {
     std::error_code ec;
-    fs::remove_all(path_, ec);
+    fs::remove_all(m_path, ec);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
-  std::string File(const std::string& name) const { return (path_ / name).u8string(); }
-  std::string Path() const { return path_.u8string(); }
+  std::string File(const std::string& name) const { return (m_path / name).u8string(); }
+  std::string Path() const { return m_path.u8string(); }
 
  private:
-  fs::path path_;
+  fs::path m_path;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -159,7 +159,7 @@ TEST(RelayShell, V1PassesTheMixedStreamAndReportsSuccessLikeAdb) {
 
 TEST(RelayShell, RefusedServiceAndEmptyCommandFail) {
   FakeAdbServer server = OneDevice();
-  server.refuse_service = true;
+  server.refuseService = true;
   const RunResult refused = RunDroidgate(server, {"shell", "id"});
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.err, "error: closed\n");
@@ -267,7 +267,7 @@ TEST(RelayPull, FailedTransfersLeaveNoFile) {
     TempFolder temp;
     FakeAdbServer server = OneDevice();
     server.device_reply = Stat2(1000) + c.after_stat;
-    server.lose_link_after_reply = c.lose_link;
+    server.loseLinkAfterReply = c.lose_link;
     const std::string local = temp.File("copy.db");
     const RunResult r = RunDroidgate(server, {"pull", "/data/c.db", local});
     EXPECT_EQ(r.code, 1) << c.name;

@@ -27,7 +27,7 @@ bool DeviceSession::OnConnect(std::uint32_t version, std::uint32_t max_data) {
   m_streams.clear();
   m_connected = true;
   m_checksums = std::min(version, m_profile.Version()) < adb::kVersionSkipChecksum;
-  send_max_ = std::min<std::size_t>(m_profile.MaxData(), max_data > 0 ? max_data : 4096);
+  m_sendMax = std::min<std::size_t>(m_profile.MaxData(), max_data > 0 ? max_data : 4096);
   m_log("connected: host version " + std::to_string(version) + ", maxdata " + std::to_string(max_data));
   return Send(adb::kCmdCnxn, m_profile.Version(), m_profile.MaxData(), m_profile.Banner());
 }
@@ -52,7 +52,7 @@ bool DeviceSession::OnOpen(std::uint32_t remoteId, std::string service_name) {
     m_log("refused " + service_name);
     return Send(adb::kCmdClse, 0, remoteId, {});
   }
-  const std::uint32_t local_id = next_id_++;
+  const std::uint32_t local_id = m_nextId++;
   m_streams[local_id] = Stream{remoteId, std::move(service), false};
   // An OPEN counts as ready: the reply may follow the OKAY at once.
   return Send(adb::kCmdOkay, local_id, remoteId, {}) && Pump(local_id);
@@ -64,7 +64,7 @@ bool DeviceSession::Pump(std::uint32_t local_id) {
   Stream& stream = it->second;
   std::string piece;
   // A throttled phone sends small packets so that data trickles in evenly.
-  const std::size_t limit = m_profile.throttleKibPerSecond > 0 ? std::min<std::size_t>(send_max_, 4096) : send_max_;
+  const std::size_t limit = m_profile.throttleKibPerSecond > 0 ? std::min<std::size_t>(m_sendMax, 4096) : m_sendMax;
   stream.service->TakeOutput(limit, &piece);
   if (!piece.empty()) {
     if (m_profile.throttleKibPerSecond > 0) {

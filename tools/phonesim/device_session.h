@@ -48,8 +48,8 @@ class DeviceSession {
   Log m_log;
   bool m_connected = false;
   bool m_checksums = true;  // until the server's CNXN says otherwise
-  std::size_t send_max_ = 4096;
-  std::uint32_t next_id_ = 1;
+  std::size_t m_sendMax = 4096;
+  std::uint32_t m_nextId = 1;
   std::map<std::uint32_t, Stream> m_streams;
 };
 
