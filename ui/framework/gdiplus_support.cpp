@@ -1,6 +1,6 @@
 #include "ui/framework/gdiplus_support.h"
 
-namespace fw {
+namespace cdv::fw {
 
 GdiplusSession::GdiplusSession() {
     Gdiplus::GdiplusStartupInput input;
@@ -25,4 +25,4 @@ UINT ImageHeight(Gdiplus::Image* image) {
 
 GraphicsPtr GraphicsForDC(HDC dc) { return GraphicsPtr(new Gdiplus::Graphics(dc)); }
 
-}  // namespace fw
+}  // namespace cdv::fw

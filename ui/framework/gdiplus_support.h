@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace fw {
+namespace cdv::fw {
 
 // GDI+ started for the object's lifetime (version 1, no debug callback).
 // Every image and graphics object must be gone before it ends.
@@ -39,4 +39,7 @@ UINT ImageHeight(Gdiplus::Image* image);
 // A graphics object drawing on a device context.
 GraphicsPtr GraphicsForDC(HDC dc);
 
-}  // namespace fw
+}  // namespace cdv::fw
+
+// The framework's short name, for code outside namespace cdv.
+namespace fw = cdv::fw;
