@@ -18,6 +18,7 @@
 #include "tools/cli/cli_command.h"
 #include "tools/cli/contacts_scan.h"
 
+namespace cdv {
 namespace {
 
 constexpr char kUsage[] = "usage: cardivane-cli export [--deep] [--format txt|vcf|csv] PATH FOLDER\n";
@@ -157,3 +158,5 @@ CARDIVANE_CLI_COMMAND(export, "export", "[--deep] [--format txt|vcf|csv] PATH FO
                       "      --deep writes the deep scan's whole deleted contacts in place of the carved\n"
                       "      lines, and contacts.vcf beside contacts.txt",
                       Export);
+
+}  // namespace cdv
