@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -12,6 +11,7 @@
 #include "platform/droidgate/shell_protocol.h"
 #include "platform/droidgate/sync_protocol.h"
 #include "platform/droidgate/wire_protocol.h"
+#include "tests/contacts/temp_folder.h"
 #include "tools/phonesim/device_session.h"
 #include "tools/phonesim/phone_fs.h"
 #include "tools/phonesim/shell_interpreter.h"
@@ -35,28 +35,20 @@ std::string Pattern(std::size_t size) {
 class PhoneFolder {
  public:
   explicit PhoneFolder(std::size_t db_size = 1000) : db_content(Pattern(db_size)) {
-    static std::atomic<int> counter{0};
-    m_base = fs::temp_directory_path() / ("phonesim-" + std::to_string(std::rand()) + "-" + std::to_string(counter++));
-    root = m_base / "phone";
+    root = m_base.path() / "phone";
     fs::create_directories(root / "data/data/com.android.providers.contacts/databases");
     fs::create_directories(root / "sdcard");
     std::ofstream(root / "data/data/com.android.providers.contacts/databases/contacts2.db", std::ios::binary)
         << db_content;
     std::ofstream(root / "sdcard/note.txt", std::ios::binary) << "hello\n";
-    std::ofstream(m_base / "secret.txt") << "outside";
+    std::ofstream(m_base.path() / "secret.txt") << "outside";
   }
-  ~PhoneFolder() {
-    std::error_code ec;
-    fs::remove_all(m_base, ec);
-  }
-  PhoneFolder(const PhoneFolder&) = delete;
-  PhoneFolder& operator=(const PhoneFolder&) = delete;
 
   fs::path root;
   std::string db_content;
 
  private:
-  fs::path m_base;
+  cdv::test::TempFolder m_base{"phonesim"};
 };
 
 TEST(PhonePath, NormalizesWithoutLeavingTheRoot) {
