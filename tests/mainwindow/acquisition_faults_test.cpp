@@ -45,11 +45,6 @@ void ExpectRecovered(const std::wstring& finishText, unsigned long long exportBy
 // The Contacts item keeps its bare name when nothing was loaded.
 std::wstring ContactsLabel(int n) { return n > 0 ? L"Contacts (" + std::to_wstring(n) + L")" : L"Contacts"; }
 
-DWORD FileSize(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
-}
-
 void CutFileInHalf(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
@@ -80,11 +75,6 @@ struct Outcome {
   unsigned long long exportBytes = 0;
   std::string failedStep;
 };
-
-bool InResults(CMainDlg& d) {
-  return d.m_page == 2 && d.m_hWorker == nullptr && Visible(d.m_btnRecover) && Visible(d.m_tree) &&
-         !Visible(d.m_progress);
-}
 
 bool OnFailurePage(CMainDlg& d) {
   return d.m_page == 1 && d.m_loadState == 0 && d.m_hWorker == nullptr && Visible(d.m_btnRefresh);

@@ -70,11 +70,6 @@ struct Seen {
   std::string failedStep;
 };
 
-bool InResults(CMainDlg& d) {
-  return d.m_page == 2 && d.m_hWorker == nullptr && Visible(d.m_btnRecover) && Visible(d.m_tree) &&
-         !Visible(d.m_progress);
-}
-
 Seen RunToResults(ProgramFolder& program) {
   MainWindowSettings settings;
   settings.programFolder = program.Folder();

@@ -172,6 +172,24 @@ bool ClickControl(HWND control) {
 
 bool Visible(HWND h) { return h != nullptr && ::IsWindowVisible(h) != FALSE; }
 
+bool InResults(CMainDlg& d) {
+  return d.m_page == 2 && d.m_hWorker == nullptr && Visible(d.m_btnRecover) && Visible(d.m_tree) &&
+         !Visible(d.m_progress);
+}
+
+Step ClickStep(std::string name, CImgButton CMainDlg::*button) {
+  return WaitFor(std::move(name), [button](CMainDlg& d) { return ClickControl((d.*button).m_hWnd); });
+}
+
+Step AnswerBox(std::string name, int buttonId, std::wstring* text) {
+  return WaitFor(std::move(name), [buttonId, text](CMainDlg& d) {
+    HWND box = OwnedPopup(d.m_hWnd);
+    if (box == nullptr) return false;
+    if (text != nullptr) *text = MessageBoxText(box);
+    return ClickControl(::GetDlgItem(box, buttonId));
+  });
+}
+
 int RowCount(CMainDlg& dlg) { return dlg.m_list ? dlg.m_list->GetItemCount() : 0; }
 
 cdv::ContactRecord* RowRecord(CMainDlg& dlg, int row) {

@@ -41,25 +41,6 @@ std::wstring ContactsLabel(int n) { return L"Contacts (" + std::to_wstring(n) + 
 
 bool Acquiring(CMainDlg& d) { return d.m_page == 1 && d.m_loadState == -1 && d.m_hWorker != nullptr; }
 
-bool InResults(CMainDlg& d) {
-  return d.m_page == 2 && d.m_hWorker == nullptr && Visible(d.m_btnRecover) && Visible(d.m_tree) &&
-         !Visible(d.m_progress);
-}
-
-Step ClickStep(std::string name, CImgButton CMainDlg::*button) {
-  return WaitFor(std::move(name), [button](CMainDlg& d) { return ClickControl((d.*button).m_hWnd); });
-}
-
-// Answers the message box that is open over the window with one of its buttons.
-Step AnswerBox(std::string name, int buttonId, std::wstring* text = nullptr) {
-  return WaitFor(std::move(name), [buttonId, text](CMainDlg& d) {
-    HWND box = OwnedPopup(d.m_hWnd);
-    if (box == nullptr) return false;
-    if (text != nullptr) *text = MessageBoxText(box);
-    return ClickControl(::GetDlgItem(box, buttonId));
-  });
-}
-
 int RedPixels(const uitest::Capture& c, int top, int bottom) {
   int n = 0;
   for (int y = top; y < bottom && y < c.height; ++y) {
