@@ -32,7 +32,8 @@ inline std::string JoinCrLf(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The file's bytes for its lines of UTF-16 code units.
+// The file's bytes for its lines, strings of UTF-16 code units (char16_t,
+// or wchar_t on Windows).
 template <class String>
 std::string ExportFileBytesOf(const std::vector<String>& lines) {
   std::string out = "\xFF\xFE";
@@ -46,7 +47,5 @@ std::string ExportFileBytesOf(const std::vector<String>& lines) {
   return out;
 }
 inline std::string ExportFileBytes(const std::vector<std::u16string>& lines) { return ExportFileBytesOf(lines); }
-// Windows' wide strings hold UTF-16 code units.
-inline std::string ExportFileBytes(const std::vector<std::wstring>& lines) { return ExportFileBytesOf(lines); }
 
 }  // namespace cdv::test

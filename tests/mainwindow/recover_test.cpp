@@ -110,7 +110,7 @@ std::string ExpectedExport(const std::vector<TruthRow>& truth, const std::set<in
                              FromUtf8(std::string(line.substr(tab + 1))));
     });
   }
-  return cdv::test::ExportFileBytes(cdv::test::ExportLines(liveLines, deletedLines, deletedPart));
+  return cdv::test::ExportFileBytesOf(cdv::test::ExportLines(liveLines, deletedLines, deletedPart));
 }
 
 // The one time-stamped folder a recover made under `picked`.
