@@ -10,12 +10,9 @@ class ShellOutput final : public ShellPacketReader::Sink {
   explicit ShellOutput(CommandIo io) : m_io(io) {}
 
   void OnShellData(std::uint8_t id, std::string_view piece) override {
-    if (id == kShellStdout)
-      m_io.out.Write(piece);
-    else if (id == kShellStderr)
-      m_io.err.Write(piece);
-    else if (id == kShellExit && !piece.empty() && !m_exitStatus)
-      m_exitStatus = static_cast<unsigned char>(piece[0]);
+    if (id == kShellStdout) m_io.out.Write(piece);
+    else if (id == kShellStderr) m_io.err.Write(piece);
+    else if (id == kShellExit && !piece.empty() && !m_exitStatus) m_exitStatus = static_cast<unsigned char>(piece[0]);
   }
 
   const std::optional<int>& exit_status() const { return m_exitStatus; }

@@ -33,12 +33,9 @@ bool ParseShellServiceName(std::string_view name, ShellServiceRequest* request) 
     options.remove_prefix(1);  // the comma
     const std::size_t end = std::min(options.find(','), options.size());
     const std::string_view option = options.substr(0, end);
-    if (option == "v2")
-      parsed.v2 = true;
-    else if (option == "pty")
-      parsed.pty = true;
-    else if (option == "raw")
-      parsed.pty = false;
+    if (option == "v2") parsed.v2 = true;
+    else if (option == "pty") parsed.pty = true;
+    else if (option == "raw") parsed.pty = false;
     // TERM=... and unknown options are accepted and ignored, as adbd does.
     options.remove_prefix(end);
   }

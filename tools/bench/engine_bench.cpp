@@ -127,14 +127,10 @@ int Main(int argc, char** argv) {
   bool engineOnly = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
-    if (flag == "--sizes")
-      sizes = ParseSizes(argv[i + 1]);
-    else if (flag == "--data")
-      data = argv[i + 1];
-    else if (flag == "--repeat")
-      repeat = std::max(1, std::atoi(argv[i + 1]));
-    else if (flag == "--engine-only")
-      engineOnly = std::atoi(argv[i + 1]) != 0;
+    if (flag == "--sizes") sizes = ParseSizes(argv[i + 1]);
+    else if (flag == "--data") data = argv[i + 1];
+    else if (flag == "--repeat") repeat = std::max(1, std::atoi(argv[i + 1]));
+    else if (flag == "--engine-only") engineOnly = std::atoi(argv[i + 1]) != 0;
   }
 
   std::vector<std::string> files;

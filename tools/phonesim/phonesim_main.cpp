@@ -37,20 +37,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
-    if (arg == "--root" && has_value)
-      root = argv[++i];
-    else if (arg == "--port" && has_value)
-      port = std::strtoul(argv[++i], nullptr, 10);
-    else if (arg == "--model" && has_value)
-      profile.model = argv[++i];
+    if (arg == "--root" && has_value) root = argv[++i];
+    else if (arg == "--port" && has_value) port = std::strtoul(argv[++i], nullptr, 10);
+    else if (arg == "--model" && has_value) profile.model = argv[++i];
     else if (arg == "--throttle" && has_value)
       profile.throttleKibPerSecond = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-    else if (arg == "--old")
-      profile.oldPhone = true;
-    else if (arg == "--no-root")
-      profile.rooted = false;
-    else if (arg == "--quiet")
-      quiet = true;
+    else if (arg == "--old") profile.oldPhone = true;
+    else if (arg == "--no-root") profile.rooted = false;
+    else if (arg == "--quiet") quiet = true;
     else {
       std::fputs(kUsage, stderr);
       return 2;

@@ -161,10 +161,8 @@ ShellResult ShellInterpreter::RunLine(std::string_view line, std::uint32_t uid, 
           {"ro.product.model", m_profile.model},
           {"ro.product.name", m_profile.model}};
       for (const auto& [key, value] : props) {
-        if (args.empty())
-          result.out += "[" + key + "]: [" + value + "]\n";
-        else if (args[0] == key)
-          result.out += value + "\n";
+        if (args.empty()) result.out += "[" + key + "]: [" + value + "]\n";
+        else if (args[0] == key) result.out += value + "\n";
       }
     } else if (name == "chmod") {
       std::uint32_t mode = 0;
@@ -194,10 +192,8 @@ ShellResult ShellInterpreter::RunLine(std::string_view line, std::uint32_t uid, 
       bool long_form = false;
       std::vector<std::string> paths;
       for (const std::string& arg : args) {
-        if (arg.size() > 1 && arg[0] == '-')
-          long_form = long_form || arg.find('l') != std::string::npos;
-        else
-          paths.push_back(arg);
+        if (arg.size() > 1 && arg[0] == '-') long_form = long_form || arg.find('l') != std::string::npos;
+        else paths.push_back(arg);
       }
       if (paths.empty()) paths.push_back("/");
       for (const std::string& path : paths) {
