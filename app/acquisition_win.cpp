@@ -4,7 +4,7 @@
 
 #include "app/acquisition_plan.h"
 #include "app/run_hidden_win.h"
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 
 namespace cdv {
 

@@ -5,7 +5,7 @@
 #include <dbt.h>
 
 #include "app/custom_messages.h"
-#include "app/web_links.h"
+#include "base/web_links.h"
 #include "contacts/contacts_reader.h"
 #include "ui/controls/shell_open.h"
 #include "ui/controls/tick_messages.h"

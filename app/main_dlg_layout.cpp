@@ -2,8 +2,8 @@
 // buttons, tree, list, progress bar, busy animation and help link.
 #include "app/main_dlg.h"
 
-#include "app/app_icon.h"
-#include "app/web_links.h"
+#include "base/win/app_icon.h"
+#include "base/web_links.h"
 #include "ui/controls/font_pool.h"
 #include "ui/controls/product_info.h"
 #include "ui/controls/skin.h"

@@ -9,7 +9,7 @@
 #include "app/custom_messages.h"
 #include "app/startup.h"
 #include "app/updater_command.h"
-#include "app/web_links.h"
+#include "base/web_links.h"
 #include "platform/qzutility/qzutility.h"
 #include "ui/controls/product_info.h"
 #include "ui/controls/shell_open.h"

@@ -8,7 +8,7 @@
 
 #include "app/custom_messages.h"
 #include "contacts/export_paths.h"
-#include "contacts/local_time.h"
+#include "base/local_time.h"
 #include "app/window_worker_control.h"
 #include "ui/dialogs/msg_box.h"
 

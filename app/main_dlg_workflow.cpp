@@ -5,9 +5,9 @@
 
 #include "app/acquisition_plan.h"
 #include "app/custom_messages.h"
-#include "contacts/file_system.h"
+#include "base/file_system.h"
 #include "contacts/loading.h"
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 #include "platform/siftdb/siftdb_library_win.h"
 #include "recovery/sqlite_parse.h"
 #include "ui/controls/loading_gif.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 
 namespace cdv {
 namespace {

@@ -24,7 +24,7 @@ foreach(address cardivane_site cardivane_update)
 endforeach()
 
 set(CARDIVANE_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/web_site.h.in ${CARDIVANE_GENERATED_DIR}/cardivane/web_site.h @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/base/web_site.h.in ${CARDIVANE_GENERATED_DIR}/base/web_site.h @ONLY)
 include_directories(${CARDIVANE_GENERATED_DIR})
 
 # The application icon, rendered by art/ and compiled into the programs'

@@ -5,7 +5,7 @@
 #include "contacts/list_walk.h"
 #include "contacts/mime_types.h"
 #include "contacts/type_labels.h"
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 
 namespace cdv {
 namespace {

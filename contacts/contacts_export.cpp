@@ -3,12 +3,12 @@
 #include "contacts/contact_data_index.h"
 #include "contacts/display_names.h"
 #include "contacts/export_paths.h"
-#include "contacts/file_system.h"
+#include "base/file_system.h"
 #include "contacts/list_walk.h"
 #include "contacts/mime_types.h"
 #include "contacts/tk_txt_file.h"
 #include "contacts/type_labels.h"
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 
 namespace cdv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 
 namespace cdv {
 

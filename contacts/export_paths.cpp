@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "contacts/file_system.h"
+#include "base/file_system.h"
 
 namespace cdv {
 namespace {

@@ -4,7 +4,7 @@
 #include "contacts/display_names.h"
 #include "contacts/list_walk.h"
 #include "contacts/mime_types.h"
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 
 namespace cdv {
 namespace {

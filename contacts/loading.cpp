@@ -1,8 +1,8 @@
 #include "contacts/loading.h"
 
-#include "contacts/file_system.h"
+#include "base/file_system.h"
 #include "contacts/list_walk.h"
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 
 namespace cdv {
 namespace {

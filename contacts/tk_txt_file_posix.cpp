@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "contacts/file_system.h"
+#include "base/file_system.h"
 #include "contacts/tk_txt_file.h"
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 
 namespace cdv {
 

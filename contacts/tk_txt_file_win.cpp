@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <wchar.h>
 
-#include "contacts/file_system.h"
+#include "base/file_system.h"
 #include "contacts/tk_txt_file.h"
 
 namespace cdv {

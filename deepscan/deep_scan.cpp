@@ -19,7 +19,7 @@
 #include "deepscan/schema.h"
 #include "deepscan/sort_key_scan.h"
 #include "recovery/btree_page.h"
-#include "recovery/file_probe.h"
+#include "base/file_probe.h"
 
 namespace cdv::deep {
 namespace {

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "contacts/type_labels.h"
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 
 namespace cdv::deep {
 namespace {

@@ -1,7 +1,7 @@
 #include "export/deep_txt.h"
 
 #include "contacts/type_labels.h"
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 
 namespace cdv {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "recovery/file_probe.h"
+#include "base/file_probe.h"
 #include "recovery/sqlite_parse.h"
 
 namespace cdv {

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "platform/droidgate/local_file.h"
-#include "platform/droidgate/windows_text.h"
+#include "adb/windows_text.h"
 
 namespace cdv::adb {
 namespace {

@@ -6,7 +6,7 @@
 #include <cwchar>
 
 #include "platform/droidgate/commands.h"
-#include "platform/droidgate/windows_text.h"
+#include "adb/windows_text.h"
 
 namespace {
 

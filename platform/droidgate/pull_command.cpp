@@ -4,7 +4,7 @@
 
 #include "platform/droidgate/commands.h"
 #include "platform/droidgate/local_file.h"
-#include "platform/droidgate/sync_protocol.h"
+#include "adb/sync_protocol.h"
 
 namespace cdv::adb {
 namespace {

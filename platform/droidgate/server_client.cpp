@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/droidgate/host_protocol.h"
+#include "adb/host_protocol.h"
 #include "platform/droidgate/server_launch.h"
 
 namespace cdv::adb {

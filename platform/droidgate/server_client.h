@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/droidgate/byte_stream.h"
-#include "platform/droidgate/loopback_socket.h"
+#include "adb/byte_stream.h"
+#include "adb/loopback_socket.h"
 #include "platform/droidgate/output_sink.h"
 
 namespace cdv::adb {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/droidgate/server_launch.h"
-#include "platform/droidgate/windows_text.h"
+#include "adb/windows_text.h"
 
 namespace cdv::adb {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/droidgate/commands.h"
-#include "platform/droidgate/host_protocol.h"
-#include "platform/droidgate/shell_protocol.h"
+#include "adb/host_protocol.h"
+#include "adb/shell_protocol.h"
 
 namespace cdv::adb {
 namespace {

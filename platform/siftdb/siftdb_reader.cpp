@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 #include "platform/siftdb/sqlite_uri.h"
 
 namespace cdv {

@@ -1,4 +1,4 @@
-#include "platform/tallowkit/tallowkit.h"
+#include "base/win/tallowkit.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/droidgate/byte_stream.h"
+#include "adb/byte_stream.h"
 
 namespace cdv::adb::testing {
 

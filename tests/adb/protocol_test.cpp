@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/droidgate/host_protocol.h"
-#include "platform/droidgate/little_endian.h"
-#include "platform/droidgate/shell_protocol.h"
-#include "platform/droidgate/sync_protocol.h"
-#include "platform/droidgate/wire_protocol.h"
+#include "adb/host_protocol.h"
+#include "adb/little_endian.h"
+#include "adb/shell_protocol.h"
+#include "adb/sync_protocol.h"
+#include "adb/wire_protocol.h"
 #include "tests/adb/memory_stream.h"
 
 namespace cdv::adb {

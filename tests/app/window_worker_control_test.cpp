@@ -11,7 +11,7 @@
 
 #include "contacts/loading.h"
 #include "app/window_worker_control.h"
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 #include "tests/contacts/record_lists_fixture.h"
 #include "tests/contacts/temp_folder.h"
 

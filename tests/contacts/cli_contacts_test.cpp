@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "../siftdb/generated_truth.h"
+#include "tests/platform/siftdb/generated_truth.h"
 #include "export_file.h"
 #include "temp_folder.h"
 

@@ -9,7 +9,7 @@
 
 #include "contacts/loading.h"
 #include "contacts/pause_gate.h"
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 #include "record_lists_fixture.h"
 #include "temp_folder.h"
 

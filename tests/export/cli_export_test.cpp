@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 
-#include "../contacts/temp_folder.h"
-#include "../siftdb/generated_truth.h"
+#include "tests/contacts/temp_folder.h"
+#include "tests/platform/siftdb/generated_truth.h"
 #include "parsed_exports.h"
 
 namespace cdv {

@@ -2,7 +2,7 @@
 // reader's lists, carved lines, and the deep scan's rebuilt contacts.
 #include <gtest/gtest.h>
 
-#include "../contacts/record_lists_fixture.h"
+#include "tests/contacts/record_lists_fixture.h"
 #include "export/collect_contacts.h"
 
 namespace cdv::deep {

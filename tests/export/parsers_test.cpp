@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "../contacts/temp_folder.h"
+#include "tests/contacts/temp_folder.h"
 #include "export/csv_writer.h"
 #include "export/output_file.h"
 #include "export/vcard_writer.h"

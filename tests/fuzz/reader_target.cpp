@@ -5,7 +5,7 @@
 #include "contacts/list_rows.h"
 #include "contacts/loading.h"
 #include "contacts/pause_gate.h"
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 #include "platform/siftdb/siftdb_reader.h"
 #include "tests/fuzz/fuzz_targets.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/codepage/codepage.h"
+#include "base/codepage.h"
 #include "recovery/carved_text.h"
 
 namespace cdvtest {

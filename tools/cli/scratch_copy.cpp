@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/codepage/codepage.h"
-#include "recovery/file_probe.h"
+#include "base/codepage.h"
+#include "base/file_probe.h"
 
 namespace cdv {
 namespace {

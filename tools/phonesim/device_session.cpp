@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/droidgate/shell_protocol.h"
-#include "platform/droidgate/wire_protocol.h"
+#include "adb/shell_protocol.h"
+#include "adb/wire_protocol.h"
 #include "tools/phonesim/shell_service.h"
 #include "tools/phonesim/sync_service.h"
 

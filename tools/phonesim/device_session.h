@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/droidgate/byte_stream.h"
+#include "adb/byte_stream.h"
 #include "tools/phonesim/phone_fs.h"
 #include "tools/phonesim/phone_profile.h"
 #include "tools/phonesim/shell_interpreter.h"

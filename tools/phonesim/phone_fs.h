@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/droidgate/sync_protocol.h"
+#include "adb/sync_protocol.h"
 
 namespace cdv::phonesim {
 

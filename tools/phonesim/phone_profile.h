@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/droidgate/wire_protocol.h"
+#include "adb/wire_protocol.h"
 
 namespace cdv::phonesim {
 

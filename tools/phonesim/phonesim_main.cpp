@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/droidgate/loopback_socket.h"
+#include "adb/loopback_socket.h"
 #include "tools/phonesim/device_session.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/droidgate/shell_protocol.h"
+#include "adb/shell_protocol.h"
 #include "tools/phonesim/shell_interpreter.h"
 #include "tools/phonesim/stream_service.h"
 

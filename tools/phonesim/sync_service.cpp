@@ -1,7 +1,7 @@
 #include "tools/phonesim/sync_service.h"
 
-#include "platform/droidgate/little_endian.h"
-#include "platform/droidgate/sync_protocol.h"
+#include "adb/little_endian.h"
+#include "adb/sync_protocol.h"
 
 namespace cdv::phonesim {
 

@@ -1,6 +1,6 @@
 #include "ui/controls/listtree_skin.h"
 
-#include "platform/tallowkit/tallowkit.h"
+#include "base/win/tallowkit.h"
 #include "ui/controls/strip.h"
 
 void DrawWholeImage(Gdiplus::Graphics& graphics, Gdiplus::Image* image, int x, int y) {

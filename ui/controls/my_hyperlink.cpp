@@ -1,6 +1,6 @@
 #include "ui/controls/my_hyperlink.h"
 
-#include "app/web_links.h"
+#include "base/web_links.h"
 #include "ui/controls/shell_open.h"
 
 namespace cdv {

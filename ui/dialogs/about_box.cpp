@@ -2,8 +2,8 @@
 
 #include <cwchar>
 
-#include "app/web_links.h"
-#include "platform/tallowkit/tallowkit.h"
+#include "base/web_links.h"
+#include "base/win/tallowkit.h"
 #include "ui/controls/font_pool.h"
 #include "ui/controls/product_info.h"
 #include "ui/controls/skin.h"

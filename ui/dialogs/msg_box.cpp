@@ -1,6 +1,6 @@
 #include "ui/dialogs/msg_box.h"
 
-#include "platform/tallowkit/tallowkit.h"
+#include "base/win/tallowkit.h"
 #include "ui/controls/product_info.h"
 #include "ui/controls/skin.h"
 #include "ui/dialogs/box_command.h"

@@ -1,0 +1,33 @@
+// Uprovia.exe: the updater the program starts with its six arguments.
+#include <windows.h>
+#include <objbase.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "base/web_links.h"
+#include "updater/updater_window.h"
+#include "ui/framework/gdiplus_support.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+    ::InitCommonControlsEx(&icc);
+
+    int count = 0;
+    LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::wstring> args;
+    for (int i = 1; argv != nullptr && i < count; ++i) args.emplace_back(argv[i]);
+    if (argv != nullptr) ::LocalFree(argv);
+
+    int code = 0;
+    {
+        // The skin images need GDI+ for as long as the window lives.
+        fw::GdiplusSession gdiplus;
+        code = uprovia::RunUpdater(args, cdv::web::kUpdateManifest);
+    }
+    ::CoUninitialize();
+    return code;
+}
