@@ -13,14 +13,14 @@ namespace {
 
 class SocketStream final : public ByteStream {
  public:
-  explicit SocketStream(int fd) : fd_(fd) {}
-  ~SocketStream() override { ::close(fd_); }
+  explicit SocketStream(int fd) : m_fd(fd) {}
+  ~SocketStream() override { ::close(m_fd); }
   SocketStream(const SocketStream&) = delete;
   SocketStream& operator=(const SocketStream&) = delete;
 
   std::ptrdiff_t ReadSome(void* buffer, std::size_t capacity) override {
     for (;;) {
-      const ssize_t got = ::recv(fd_, buffer, capacity, 0);
+      const ssize_t got = ::recv(m_fd, buffer, capacity, 0);
       if (got >= 0) return got;
       if (errno != EINTR) return -1;
     }
@@ -29,7 +29,7 @@ class SocketStream final : public ByteStream {
   bool WriteAll(const void* data, std::size_t length) override {
     const char* p = static_cast<const char*>(data);
     while (length > 0) {
-      const ssize_t sent = ::send(fd_, p, length, MSG_NOSIGNAL);
+      const ssize_t sent = ::send(m_fd, p, length, MSG_NOSIGNAL);
       if (sent < 0) {
         if (errno == EINTR) continue;
         return false;
@@ -41,7 +41,7 @@ class SocketStream final : public ByteStream {
   }
 
  private:
-  int fd_;
+  int m_fd;
 };
 
 sockaddr_in LoopbackAddress(std::uint16_t port) {
@@ -60,16 +60,16 @@ void DisableNagle(int fd) {
 
 class PosixListener final : public LoopbackListener {
  public:
-  PosixListener(int fd, std::uint16_t port) : fd_(fd), port_(port) {}
-  ~PosixListener() override { ::close(fd_); }
+  PosixListener(int fd, std::uint16_t port) : m_fd(fd), m_port(port) {}
+  ~PosixListener() override { ::close(m_fd); }
   PosixListener(const PosixListener&) = delete;
   PosixListener& operator=(const PosixListener&) = delete;
 
-  std::uint16_t Port() const override { return port_; }
+  std::uint16_t Port() const override { return m_port; }
 
   std::unique_ptr<ByteStream> Accept() override {
     for (;;) {
-      const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd >= 0) {
         DisableNagle(fd);
         return std::make_unique<SocketStream>(fd);
@@ -79,8 +79,8 @@ class PosixListener final : public LoopbackListener {
   }
 
  private:
-  int fd_;
-  std::uint16_t port_;
+  int m_fd;
+  std::uint16_t m_port;
 };
 
 }  // namespace
@@ -119,8 +119,7 @@ std::unique_ptr<LoopbackListener> ListenLoopback(std::uint16_t port, std::string
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address = LoopbackAddress(port);
   socklen_t length = sizeof address;
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(fd, 16) != 0 ||
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0 ||
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     *error = std::strerror(errno);
     ::close(fd);

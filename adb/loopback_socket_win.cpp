@@ -17,14 +17,14 @@ bool WinsockReady() {
 
 class SocketStream final : public ByteStream {
  public:
-  explicit SocketStream(SOCKET s) : socket_(s) {}
-  ~SocketStream() override { closesocket(socket_); }
+  explicit SocketStream(SOCKET s) : m_socket(s) {}
+  ~SocketStream() override { closesocket(m_socket); }
   SocketStream(const SocketStream&) = delete;
   SocketStream& operator=(const SocketStream&) = delete;
 
   std::ptrdiff_t ReadSome(void* buffer, std::size_t capacity) override {
     const int want = capacity > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(capacity);
-    const int got = recv(socket_, static_cast<char*>(buffer), want, 0);
+    const int got = recv(m_socket, static_cast<char*>(buffer), want, 0);
     return got == SOCKET_ERROR ? -1 : got;
   }
 
@@ -32,7 +32,7 @@ class SocketStream final : public ByteStream {
     const char* p = static_cast<const char*>(data);
     while (length > 0) {
       const int chunk = length > 0x100000 ? 0x100000 : static_cast<int>(length);
-      const int sent = send(socket_, p, chunk, 0);
+      const int sent = send(m_socket, p, chunk, 0);
       if (sent == SOCKET_ERROR) return false;
       p += sent;
       length -= static_cast<std::size_t>(sent);
@@ -41,7 +41,7 @@ class SocketStream final : public ByteStream {
   }
 
  private:
-  SOCKET socket_;
+  SOCKET m_socket;
 };
 
 sockaddr_in LoopbackAddress(std::uint16_t port) {
@@ -59,22 +59,20 @@ void DisableNagle(SOCKET s) {
 }
 
 // Sockets must not leak into the adb server this relay may start.
-SOCKET NewSocket() {
-  return WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
-}
+SOCKET NewSocket() { return WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT); }
 
 class WinsockListener final : public LoopbackListener {
  public:
-  WinsockListener(SOCKET s, std::uint16_t port) : socket_(s), port_(port) {}
-  ~WinsockListener() override { closesocket(socket_); }
+  WinsockListener(SOCKET s, std::uint16_t port) : m_socket(s), m_port(port) {}
+  ~WinsockListener() override { closesocket(m_socket); }
   WinsockListener(const WinsockListener&) = delete;
   WinsockListener& operator=(const WinsockListener&) = delete;
 
-  std::uint16_t Port() const override { return port_; }
+  std::uint16_t Port() const override { return m_port; }
 
   std::unique_ptr<ByteStream> Accept() override {
     for (;;) {
-      const SOCKET s = accept(socket_, nullptr, nullptr);
+      const SOCKET s = accept(m_socket, nullptr, nullptr);
       if (s != INVALID_SOCKET) {
         SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
         DisableNagle(s);
@@ -85,8 +83,8 @@ class WinsockListener final : public LoopbackListener {
   }
 
  private:
-  SOCKET socket_;
-  std::uint16_t port_;
+  SOCKET m_socket;
+  std::uint16_t m_port;
 };
 
 }  // namespace
@@ -130,8 +128,7 @@ std::unique_ptr<LoopbackListener> ListenLoopback(std::uint16_t port, std::string
   sockaddr_in address = LoopbackAddress(port);
   int length = sizeof address;
   if (bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == SOCKET_ERROR ||
-      listen(s, 16) == SOCKET_ERROR ||
-      getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == SOCKET_ERROR) {
+      listen(s, 16) == SOCKET_ERROR || getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == SOCKET_ERROR) {
     *error = WindowsErrorText(static_cast<unsigned long>(WSAGetLastError()));
     closesocket(s);
     return nullptr;

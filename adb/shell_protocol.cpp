@@ -53,25 +53,25 @@ std::string EncodeShellPacket(std::uint8_t id, std::string_view data) {
 
 void ShellPacketReader::Feed(std::string_view bytes, Sink& sink) {
   while (!bytes.empty()) {
-    if (header_fill_ < kShellHeaderSize) {
-      const std::size_t take = std::min(kShellHeaderSize - header_fill_, bytes.size());
-      std::copy_n(bytes.data(), take, header_ + header_fill_);
-      header_fill_ += take;
+    if (m_headerFill < kShellHeaderSize) {
+      const std::size_t take = std::min(kShellHeaderSize - m_headerFill, bytes.size());
+      std::copy_n(bytes.data(), take, m_header + m_headerFill);
+      m_headerFill += take;
       bytes.remove_prefix(take);
-      if (header_fill_ < kShellHeaderSize) return;
-      id_ = header_[0];
-      remaining_ = LoadU32Le(header_ + 1);
-      if (remaining_ == 0) {
-        sink.OnShellData(id_, {});
-        header_fill_ = 0;
+      if (m_headerFill < kShellHeaderSize) return;
+      m_id = m_header[0];
+      m_remaining = LoadU32Le(m_header + 1);
+      if (m_remaining == 0) {
+        sink.OnShellData(m_id, {});
+        m_headerFill = 0;
       }
       continue;
     }
-    const std::size_t take = std::min<std::size_t>(remaining_, bytes.size());
-    sink.OnShellData(id_, bytes.substr(0, take));
+    const std::size_t take = std::min<std::size_t>(m_remaining, bytes.size());
+    sink.OnShellData(m_id, bytes.substr(0, take));
     bytes.remove_prefix(take);
-    remaining_ -= static_cast<std::uint32_t>(take);
-    if (remaining_ == 0) header_fill_ = 0;
+    m_remaining -= static_cast<std::uint32_t>(take);
+    if (m_remaining == 0) m_headerFill = 0;
   }
 }
 

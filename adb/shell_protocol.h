@@ -53,13 +53,13 @@ class ShellPacketReader {
 
   void Feed(std::string_view bytes, Sink& sink);
   // True between packets: the stream may end here without losing anything.
-  bool AtPacketBoundary() const { return header_fill_ == 0 && remaining_ == 0; }
+  bool AtPacketBoundary() const { return m_headerFill == 0 && m_remaining == 0; }
 
  private:
-  unsigned char header_[kShellHeaderSize] = {};
-  std::size_t header_fill_ = 0;
-  std::uint8_t id_ = 0;
-  std::uint32_t remaining_ = 0;
+  unsigned char m_header[kShellHeaderSize] = {};
+  std::size_t m_headerFill = 0;
+  std::uint8_t m_id = 0;
+  std::uint32_t m_remaining = 0;
 };
 
 }  // namespace cdv::adb

@@ -25,11 +25,11 @@ ContactRecord* CarvedRecords::Append(std::string_view line) {
   carved->name[line.size()] = '\0';
   ContactRecord& r = carved->record;
   r = ContactRecord{};
-  r.id = static_cast<int>(records_.size());
+  r.id = static_cast<int>(m_records.size());
   r.ticked = 1;
   r.deleted = 1;
   r.name = carved->name.get();
-  records_.push_back(std::move(carved));
+  m_records.push_back(std::move(carved));
   return &r;
 }
 

@@ -45,15 +45,15 @@ class CarvedRecords {
 
   // id = the line's number (its position), ticked, deleted, name = the line.
   ContactRecord* Append(std::string_view line);
-  void Clear() { records_.clear(); }
+  void Clear() { m_records.clear(); }
 
-  size_t size() const { return records_.size(); }
-  bool empty() const { return records_.empty(); }
-  ContactRecord* operator[](size_t i) const { return &records_[i]->record; }
+  size_t size() const { return m_records.size(); }
+  bool empty() const { return m_records.empty(); }
+  ContactRecord* operator[](size_t i) const { return &m_records[i]->record; }
 
   template <class Fn>
   void ForEach(Fn&& fn) const {
-    for (const auto& r : records_) fn(r->record);
+    for (const auto& r : m_records) fn(r->record);
   }
 
  private:
@@ -61,7 +61,7 @@ class CarvedRecords {
     ContactRecord record;
     std::unique_ptr<char[]> name;
   };
-  std::vector<std::unique_ptr<Carved>> records_;
+  std::vector<std::unique_ptr<Carved>> m_records;
 };
 
 }  // namespace cdv

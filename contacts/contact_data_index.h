@@ -23,7 +23,7 @@ class ContactDataIndex {
   Range RowsOf(int rawContactId) const;
 
  private:
-  std::vector<std::pair<int, DataRecord*>> rows_;  // sorted by id, stable
+  std::vector<std::pair<int, DataRecord*>> m_rows;  // sorted by id, stable
 };
 
 }  // namespace cdv

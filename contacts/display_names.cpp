@@ -21,7 +21,7 @@ std::u16string ExportNamer::NameOf(const ContactRecord& c) {
 
 std::u16string ExportNamer::Numbered() {
   std::u16string name = u"No Name";
-  for (char digit : std::to_string(counter_++)) name.push_back(static_cast<char16_t>(digit));
+  for (char digit : std::to_string(m_counter++)) name.push_back(static_cast<char16_t>(digit));
   return name;
 }
 

@@ -27,7 +27,7 @@ class ExportNamer {
   std::u16string Numbered();
 
  private:
-  int counter_ = 0;
+  int m_counter = 0;
 };
 
 }  // namespace cdv

@@ -33,12 +33,12 @@ const char* FindLastMimeType(const DataRecord& row, MimeTypeRecord* head) {
 }
 
 MimeTypeIndex::MimeTypeIndex(MimeTypeRecord* head) {
-  ForEachRecord(head, [&](MimeTypeRecord& m) { kinds_.emplace(m.id, KindOfMimeType(m.mimeType)); });
+  ForEachRecord(head, [&](MimeTypeRecord& m) { m_kinds.emplace(m.id, KindOfMimeType(m.mimeType)); });
 }
 
 RowKind MimeTypeIndex::KindOf(const DataRecord& row) const {
-  const auto it = kinds_.find(row.mimeTypeId);
-  return it == kinds_.end() ? RowKind::Other : it->second;
+  const auto it = m_kinds.find(row.mimeTypeId);
+  return it == m_kinds.end() ? RowKind::Other : it->second;
 }
 
 }  // namespace cdv

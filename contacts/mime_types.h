@@ -30,7 +30,7 @@ class MimeTypeIndex {
   RowKind KindOf(const DataRecord& row) const;
 
  private:
-  std::unordered_map<int, RowKind> kinds_;
+  std::unordered_map<int, RowKind> m_kinds;
 };
 
 }  // namespace cdv

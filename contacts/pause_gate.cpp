@@ -4,36 +4,36 @@ namespace cdv {
 
 void PauseGate::Open() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    open_ = true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_open = true;
   }
-  opened_.notify_all();
+  m_opened.notify_all();
 }
 
 void PauseGate::Close() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  open_ = false;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_open = false;
 }
 
 void PauseGate::Wait() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  opened_.wait(lock, [this] { return open_; });
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_opened.wait(lock, [this] { return m_open; });
 }
 
 void PortableLoadControl::LabelContacts(const std::u16string& label) {
-  std::lock_guard<std::mutex> lock(labelMutex_);
-  label_ = label;
-  hasData_ = true;
+  std::lock_guard<std::mutex> lock(m_labelMutex);
+  m_label = label;
+  m_hasData = true;
 }
 
 std::u16string PortableLoadControl::label() const {
-  std::lock_guard<std::mutex> lock(labelMutex_);
-  return label_;
+  std::lock_guard<std::mutex> lock(m_labelMutex);
+  return m_label;
 }
 
 bool PortableLoadControl::hasData() const {
-  std::lock_guard<std::mutex> lock(labelMutex_);
-  return hasData_;
+  std::lock_guard<std::mutex> lock(m_labelMutex);
+  return m_hasData;
 }
 
 }  // namespace cdv

@@ -19,37 +19,37 @@ class PauseGate {
   void Wait();
 
  private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = true;
+  std::mutex m_mutex;
+  std::condition_variable m_opened;
+  bool m_open = true;
 };
 
 class PortableLoadControl : public LoadControl {
  public:
-  void Pause() { gate_.Close(); }
-  void Continue() { gate_.Open(); }
+  void Pause() { m_gate.Close(); }
+  void Continue() { m_gate.Open(); }
   // As the Stop button: set the flag, then release a paused worker.
   void Stop() {
-    stop_.store(true);
-    gate_.Open();
+    m_stop.store(true);
+    m_gate.Open();
   }
 
-  void WaitWhilePaused() override { gate_.Wait(); }
-  bool StopRequested() override { return stop_.load(); }
-  void SetProgress(int percent) override { progress_.store(percent); }
+  void WaitWhilePaused() override { m_gate.Wait(); }
+  bool StopRequested() override { return m_stop.load(); }
+  void SetProgress(int percent) override { m_progress.store(percent); }
   void LabelContacts(const std::u16string& label) override;
 
-  int progress() const { return progress_.load(); }
+  int progress() const { return m_progress.load(); }
   std::u16string label() const;
   bool hasData() const;
 
  private:
-  PauseGate gate_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> progress_{0};
-  mutable std::mutex labelMutex_;
-  std::u16string label_ = u"Contacts";
-  bool hasData_ = false;
+  PauseGate m_gate;
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_progress{0};
+  mutable std::mutex m_labelMutex;
+  std::u16string m_label = u"Contacts";
+  bool m_hasData = false;
 };
 
 }  // namespace cdv

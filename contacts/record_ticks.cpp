@@ -11,23 +11,23 @@ void TickEveryRecord(LoadedContacts& loaded, bool on) {
 }
 
 void TickAllRecords::LoadStarted() {
-  loading_ = true;
-  noted_.reset();
+  m_loading = true;
+  m_noted.reset();
 }
 
 void TickAllRecords::Tick(LoadedContacts& loaded, bool on) {
-  if (loading_) {
-    noted_ = on;
+  if (m_loading) {
+    m_noted = on;
     return;
   }
   TickEveryRecord(loaded, on);
 }
 
 bool TickAllRecords::LoadFinished(LoadedContacts& loaded) {
-  loading_ = false;
-  if (!noted_) return true;
-  const bool on = *noted_;
-  noted_.reset();
+  m_loading = false;
+  if (!m_noted) return true;
+  const bool on = *m_noted;
+  m_noted.reset();
   TickEveryRecord(loaded, on);
   return on;
 }

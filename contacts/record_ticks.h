@@ -19,7 +19,7 @@ void TickEveryRecord(LoadedContacts& loaded, bool on);
 class TickAllRecords {
  public:
   void LoadStarted();
-  bool Loading() const { return loading_; }
+  bool Loading() const { return m_loading; }
 
   // Applies the tick now, or notes it while a load runs.
   void Tick(LoadedContacts& loaded, bool on);
@@ -30,8 +30,8 @@ class TickAllRecords {
   bool LoadFinished(LoadedContacts& loaded);
 
  private:
-  bool loading_ = false;
-  std::optional<bool> noted_;
+  bool m_loading = false;
+  std::optional<bool> m_noted;
 };
 
 }  // namespace cdv

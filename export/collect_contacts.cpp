@@ -30,15 +30,15 @@ std::optional<std::string> NonEmpty(const char* text) {
 class MimeTypeNames {
  public:
   explicit MimeTypeNames(MimeTypeRecord* head) {
-    ForEachRecord(head, [&](MimeTypeRecord& m) { names_.emplace(m.id, m.mimeType); });
+    ForEachRecord(head, [&](MimeTypeRecord& m) { m_names.emplace(m.id, m.mimeType); });
   }
   const char* Of(const DataRecord& row) const {
-    const auto it = names_.find(row.mimeTypeId);
-    return it == names_.end() ? nullptr : it->second;
+    const auto it = m_names.find(row.mimeTypeId);
+    return it == m_names.end() ? nullptr : it->second;
   }
 
  private:
-  std::unordered_map<int, const char*> names_;
+  std::unordered_map<int, const char*> m_names;
 };
 
 std::optional<int> TypeCodeOf(const char* data2) {

@@ -5,20 +5,16 @@
 #include <cstdint>
 #include <vector>
 
-namespace cdv {
+#include "recovery/sqlite_format.h"
 
-constexpr uint8_t kInteriorTablePage = 5;
-constexpr uint8_t kLeafTablePage = 13;
-constexpr uint32_t kInteriorHeaderSize = 12;
-constexpr uint32_t kLeafHeaderSize = 8;
-constexpr uint32_t kFreeblockHeaderSize = 4;
+namespace cdv {
 
 inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 inline uint32_t Get32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
-// Page size from the header field at file offset 16: 1 stands for 65536;
+// Page size from the database header's page size field (kDbPageSizeAt): 1 stands for 65536;
 // anything but a power of two from 512 to 65536 gives 0.
 uint32_t PageSizeFromField(uint16_t field);
 

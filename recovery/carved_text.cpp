@@ -23,29 +23,29 @@ void AppendLine(std::string& out, std::string_view first, std::string_view secon
 // byte (so "" and "\0" differ); longer values are keyed by their bytes.
 class ContactIds {
  public:
-  explicit ContactIds(size_t expected) { shortIds_.reserve(expected); }
+  explicit ContactIds(size_t expected) { m_shortIds.reserve(expected); }
   uint32_t id(std::string_view raw) {
-    const uint32_t fresh = static_cast<uint32_t>(count_);
+    const uint32_t fresh = static_cast<uint32_t>(m_count);
     std::pair<uint32_t, bool> found;
     if (raw.size() < 8) {
       uint64_t key = 0;
       for (char c : raw) key = (key << 8) | static_cast<unsigned char>(c);
       key = (key << 8) | raw.size();
-      const auto r = shortIds_.emplace(key, fresh);
+      const auto r = m_shortIds.emplace(key, fresh);
       found = {r.first->second, r.second};
     } else {
-      const auto r = longIds_.emplace(raw, fresh);
+      const auto r = m_longIds.emplace(raw, fresh);
       found = {r.first->second, r.second};
     }
-    if (found.second) ++count_;
+    if (found.second) ++m_count;
     return found.first;
   }
-  size_t size() const { return count_; }
+  size_t size() const { return m_count; }
 
  private:
-  size_t count_ = 0;
-  std::unordered_map<uint64_t, uint32_t> shortIds_;
-  std::unordered_map<std::string_view, uint32_t> longIds_;
+  size_t m_count = 0;
+  std::unordered_map<uint64_t, uint32_t> m_shortIds;
+  std::unordered_map<std::string_view, uint32_t> m_longIds;
 };
 
 }  // namespace

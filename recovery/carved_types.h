@@ -6,6 +6,8 @@
 
 #include "recovery/engine_export.h"
 
+namespace cdv {
+
 struct CARDIVANE_ENGINE_API CarvedContact {
   std::string rawContactId;
   std::string data1;
@@ -21,3 +23,5 @@ struct CARDIVANE_ENGINE_API LiveDataPair {
   std::string rawContactId;
   std::string data1;
 };
+
+}  // namespace cdv

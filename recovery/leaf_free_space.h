@@ -33,26 +33,26 @@ class LeafFreeSpaceStore {
   void add(uint32_t page, const uint8_t* image, uint32_t pageSize);
   const LeafFreeSpace* find(uint32_t page);
   const FreeblockBytes* freeblocks(const LeafFreeSpace& space) const {
-    return freeblocks_.data() + space.firstFreeblock;
+    return m_freeblocks.data() + space.firstFreeblock;
   }
-  size_t byteCount() const { return byteCount_; }
+  size_t byteCount() const { return m_byteCount; }
   void clear();
 
  private:
   // Copies bytes into stable storage: blocks of 1 MiB, never moved.
   const uint8_t* keep(const uint8_t* bytes, size_t length);
 
-  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
-  size_t blockUsed_ = 0;
-  size_t blockSize_ = 0;
-  size_t byteCount_ = 0;
-  std::vector<FreeblockBytes> freeblocks_;
-  std::vector<LeafFreeSpace> pages_;
-  bool sorted_ = true;
+  std::vector<std::unique_ptr<uint8_t[]>> m_blocks;
+  size_t m_blockUsed = 0;
+  size_t m_blockSize = 0;
+  size_t m_byteCount = 0;
+  std::vector<FreeblockBytes> m_freeblocks;
+  std::vector<LeafFreeSpace> m_pages;
+  bool m_sorted = true;
   // Scratch for add(), kept to spare an allocation per page.
-  std::vector<uint32_t> chain_;
-  std::vector<PageRange> ranges_;
-  std::vector<const uint8_t*> kept_;
+  std::vector<uint32_t> m_chain;
+  std::vector<PageRange> m_ranges;
+  std::vector<const uint8_t*> m_kept;
 };
 
 }  // namespace cdv

@@ -9,42 +9,42 @@ constexpr uint64_t kWindowBytes = 64 * 1024;
 
 }  // namespace
 
-PageReader::PageReader(std::istream& file, uint32_t pageSize) : file_(file), pageSize_(pageSize) {
-  file_.clear();
-  file_.seekg(0, std::ios::end);
-  const std::streamoff end = file_.tellg();
-  file_.clear();
-  if (end > 0) fileSize_ = static_cast<uint64_t>(end);
-  if (pageSize_ != 0) {
-    pageCount_ = (fileSize_ + pageSize_ - 1) / pageSize_;
-    windowPages_ = std::max<uint64_t>(1, kWindowBytes / pageSize_);
+PageReader::PageReader(std::istream& file, uint32_t pageSize) : m_file(file), m_pageSize(pageSize) {
+  m_file.clear();
+  m_file.seekg(0, std::ios::end);
+  const std::streamoff end = m_file.tellg();
+  m_file.clear();
+  if (end > 0) m_fileSize = static_cast<uint64_t>(end);
+  if (m_pageSize != 0) {
+    m_pageCount = (m_fileSize + m_pageSize - 1) / m_pageSize;
+    m_windowPages = std::max<uint64_t>(1, kWindowBytes / m_pageSize);
   }
 }
 
 const uint8_t* PageReader::read(uint64_t page, uint32_t& got) {
   got = 0;
-  if (page == 0 || page > pageCount_) {
-    window_.assign(pageSize_, 0);
-    windowFirst_ = 0;
-    return window_.data();
+  if (page == 0 || page > m_pageCount) {
+    m_window.assign(m_pageSize, 0);
+    m_windowFirst = 0;
+    return m_window.data();
   }
-  if (windowFirst_ == 0 || page < windowFirst_ || page >= windowFirst_ + windowPages_) {
-    const uint64_t begin = (page - 1) * pageSize_;
-    const uint64_t pages = std::min(windowPages_, pageCount_ - page + 1);
-    const uint64_t wanted = std::min<uint64_t>(pages * pageSize_, fileSize_ - begin);
-    window_.resize(static_cast<size_t>(pages * pageSize_));
-    file_.clear();
-    file_.seekg(static_cast<std::streamoff>(begin));
-    file_.read(reinterpret_cast<char*>(window_.data()), static_cast<std::streamsize>(wanted));
-    const std::streamsize count = file_.gcount();
-    file_.clear();
-    windowBytes_ = count > 0 ? static_cast<uint64_t>(count) : 0;
-    std::fill(window_.begin() + static_cast<std::ptrdiff_t>(windowBytes_), window_.end(), uint8_t{0});
-    windowFirst_ = page;
+  if (m_windowFirst == 0 || page < m_windowFirst || page >= m_windowFirst + m_windowPages) {
+    const uint64_t begin = (page - 1) * m_pageSize;
+    const uint64_t pages = std::min(m_windowPages, m_pageCount - page + 1);
+    const uint64_t wanted = std::min<uint64_t>(pages * m_pageSize, m_fileSize - begin);
+    m_window.resize(static_cast<size_t>(pages * m_pageSize));
+    m_file.clear();
+    m_file.seekg(static_cast<std::streamoff>(begin));
+    m_file.read(reinterpret_cast<char*>(m_window.data()), static_cast<std::streamsize>(wanted));
+    const std::streamsize count = m_file.gcount();
+    m_file.clear();
+    m_windowBytes = count > 0 ? static_cast<uint64_t>(count) : 0;
+    std::fill(m_window.begin() + static_cast<std::ptrdiff_t>(m_windowBytes), m_window.end(), uint8_t{0});
+    m_windowFirst = page;
   }
-  const uint64_t offset = (page - windowFirst_) * pageSize_;
-  if (windowBytes_ > offset) got = static_cast<uint32_t>(std::min<uint64_t>(pageSize_, windowBytes_ - offset));
-  return window_.data() + offset;
+  const uint64_t offset = (page - m_windowFirst) * m_pageSize;
+  if (m_windowBytes > offset) got = static_cast<uint32_t>(std::min<uint64_t>(m_pageSize, m_windowBytes - offset));
+  return m_window.data() + offset;
 }
 
 }  // namespace cdv

@@ -12,9 +12,9 @@ class PageReader {
  public:
   PageReader(std::istream& file, uint32_t pageSize);
 
-  uint32_t pageSize() const { return pageSize_; }
+  uint32_t pageSize() const { return m_pageSize; }
   // Pages that begin inside the file (the last one may be cut short).
-  uint64_t pageCount() const { return pageCount_; }
+  uint64_t pageCount() const { return m_pageCount; }
 
   // Page `page` (numbered from 1): pageSize bytes, zeros where the file ends
   // early, valid until the next call. `got` receives how many bytes came from
@@ -22,14 +22,14 @@ class PageReader {
   const uint8_t* read(uint64_t page, uint32_t& got);
 
  private:
-  std::istream& file_;
-  uint32_t pageSize_;
-  uint64_t fileSize_ = 0;
-  uint64_t pageCount_ = 0;
-  uint64_t windowPages_ = 1;
-  std::vector<uint8_t> window_;
-  uint64_t windowFirst_ = 0;  // first page held, 0: none
-  uint64_t windowBytes_ = 0;  // bytes of the window that came from the file
+  std::istream& m_file;
+  uint32_t m_pageSize;
+  uint64_t m_fileSize = 0;
+  uint64_t m_pageCount = 0;
+  uint64_t m_windowPages = 1;
+  std::vector<uint8_t> m_window;
+  uint64_t m_windowFirst = 0;  // first page held, 0: none
+  uint64_t m_windowBytes = 0;  // bytes of the window that came from the file
 };
 
 }  // namespace cdv

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "recovery/serial_type.h"
+#include "recovery/sqlite_format.h"
 
 namespace cdv {
 namespace {
@@ -15,45 +16,45 @@ template <size_t N>
 class RecordWalk {
  public:
   RecordWalk(const RecordBuffer& buf, uint64_t start, const std::array<int, N>& wanted)
-      : buf_(buf), wanted_(wanted), header_(start) {}
+      : m_buf(buf), m_wanted(wanted), m_header(start) {}
 
   void step() {
-    const Varint type = ReadVarint(buf_, header_);
+    const Varint type = ReadVarint(m_buf, m_header);
     const uint64_t width = SerialTypeWidth(type.value);
     for (size_t k = 0; k < N; ++k) {
-      if (wanted_[k] == column_) {
-        offset_[k] = body_;
-        width_[k] = width;
+      if (m_wanted[k] == m_column) {
+        m_offset[k] = m_body;
+        m_width[k] = width;
       }
     }
-    header_ += type.length;
-    length_ += type.length + width;
-    body_ += width;
-    ++column_;
+    m_header += type.length;
+    m_length += type.length + width;
+    m_body += width;
+    ++m_column;
   }
 
-  int columns() const { return column_; }
+  int columns() const { return m_column; }
   // Serial-type bytes plus body bytes decoded so far.
-  uint64_t length() const { return length_; }
+  uint64_t length() const { return m_length; }
 
   // The wanted column's stored bytes; false when they lie beyond the buffer.
   bool value(size_t k, std::string& out) const {
-    // After the last serial type, header_ is where the body begins.
-    const uint64_t pos = header_ + offset_[k];
-    if (!buf_.holds(pos, width_[k])) return false;
-    buf_.copy(pos, width_[k], out);
+    // After the last serial type, m_header is where the body begins.
+    const uint64_t pos = m_header + m_offset[k];
+    if (!m_buf.holds(pos, m_width[k])) return false;
+    m_buf.copy(pos, m_width[k], out);
     return true;
   }
 
  private:
-  const RecordBuffer& buf_;
-  const std::array<int, N>& wanted_;
-  uint64_t header_;
-  uint64_t length_ = 0;
-  uint64_t body_ = 0;
-  int column_ = 0;
-  std::array<uint64_t, N> offset_{};
-  std::array<uint64_t, N> width_{};
+  const RecordBuffer& m_buf;
+  const std::array<int, N>& m_wanted;
+  uint64_t m_header;
+  uint64_t m_length = 0;
+  uint64_t m_body = 0;
+  int m_column = 0;
+  std::array<uint64_t, N> m_offset{};
+  std::array<uint64_t, N> m_width{};
 };
 
 template <size_t N>
@@ -71,8 +72,8 @@ bool TakeValues(const RecordWalk<N>& walk, Values<N>& values) {
 // size and rowid take 4 bytes before its first serial type, or 5 when the byte
 // 4 bytes on does not look like a serial type (`nextAt4` decides).
 template <size_t N, class NextAt4, class Emit>
-void CarveFreeblockRecords(const RecordBuffer& buf, const std::array<int, N>& wanted, int columnCount,
-                           NextAt4 nextAt4, Emit emit) {
+void CarveFreeblockRecords(const RecordBuffer& buf, const std::array<int, N>& wanted, int columnCount, NextAt4 nextAt4,
+                           Emit emit) {
   const uint64_t length = buf.length();
   uint64_t start = 0;
   Values<N> values;
@@ -128,21 +129,18 @@ bool ValidIndex(int index, int count) { return index >= 0 && index < count; }
 
 }  // namespace
 
-bool ContactColumns::known() const {
-  return count > 0 && ValidIndex(rawContactId, count) && ValidIndex(data1, count);
-}
+bool ContactColumns::known() const { return count > 0 && ValidIndex(rawContactId, count) && ValidIndex(data1, count); }
 
 bool SmsColumns::known() const {
-  return count > 0 && ValidIndex(address, count) && ValidIndex(person, count) &&
-         ValidIndex(body, count);
+  return count > 0 && ValidIndex(address, count) && ValidIndex(person, count) && ValidIndex(body, count);
 }
 
-bool FreeblockRecordArea(uint32_t sizeField, const uint8_t* afterHeader, size_t available,
-                         const uint8_t** data, size_t* length) {
-  if (sizeField <= 4 || available == 0) return false;
+bool FreeblockRecordArea(uint32_t sizeField, const uint8_t* afterHeader, size_t available, const uint8_t** data,
+                         size_t* length) {
+  if (sizeField <= kFreeblockHeaderSize || available == 0) return false;
   const size_t skip = afterHeader[0] < 7 ? 0 : 1;
-  // The size field counts the 4-byte freeblock header.
-  const uint64_t wanted = uint64_t{sizeField} - 4;
+  // The size field counts the freeblock header.
+  const uint64_t wanted = uint64_t{sizeField} - kFreeblockHeaderSize;
   const uint64_t inPage = wanted < available ? wanted : available;
   if (inPage <= skip) return false;
   *data = afterHeader + skip;
@@ -158,7 +156,9 @@ void CarveContactFreeblock(const uint8_t* data, size_t length, const ContactColu
   const uint32_t count = static_cast<uint32_t>(columns.count);
   CarveFreeblockRecords(
       buf, wanted, columns.count, [count](uint8_t b) { return b < count; },
-      [&out](Values<2>& v) { out.push_back({std::move(v[0]), std::move(v[1])}); });
+      [&out](Values<2>& v) {
+        out.push_back({std::move(v[0]), std::move(v[1])});
+      });
 }
 
 void CarveContactGap(const uint8_t* gap, size_t length, const ContactColumns& columns,
@@ -174,23 +174,24 @@ void CarveContactGap(const uint8_t* gap, size_t length, const ContactColumns& co
     if (g + d1 >= len) return -1;
     return AtMost7(buf, g, g + d1) && IsTextSerialType(buf.at(g + d1)) ? 1 : 0;
   };
-  CarveGapRecords(buf, wanted, columns.count, isCandidate,
-                  [&out](Values<2>& v) { out.push_back({std::move(v[0]), std::move(v[1])}); });
+  CarveGapRecords(buf, wanted, columns.count, isCandidate, [&out](Values<2>& v) {
+    out.push_back({std::move(v[0]), std::move(v[1])});
+  });
 }
 
-void CarveSmsFreeblock(const uint8_t* data, size_t length, const SmsColumns& columns,
-                       std::vector<CarvedSms>& out) {
+void CarveSmsFreeblock(const uint8_t* data, size_t length, const SmsColumns& columns, std::vector<CarvedSms>& out) {
   if (!columns.known() || length == 0) return;
   const RecordBuffer buf(data, length);
   const std::array<int, 3> wanted{columns.address, columns.person, columns.body};
   const uint32_t count = static_cast<uint32_t>(columns.count);
   CarveFreeblockRecords(
       buf, wanted, columns.count, [count](uint8_t b) { return b <= count; },
-      [&out](Values<3>& v) { out.push_back({std::move(v[0]), std::move(v[1]), std::move(v[2])}); });
+      [&out](Values<3>& v) {
+        out.push_back({std::move(v[0]), std::move(v[1]), std::move(v[2])});
+      });
 }
 
-void CarveSmsGap(const uint8_t* gap, size_t length, const SmsColumns& columns,
-                 std::vector<CarvedSms>& out) {
+void CarveSmsGap(const uint8_t* gap, size_t length, const SmsColumns& columns, std::vector<CarvedSms>& out) {
   if (!columns.known() || length == 0) return;
   const RecordBuffer buf(gap, length);
   const std::array<int, 3> wanted{columns.address, columns.person, columns.body};

@@ -4,10 +4,9 @@ namespace cdv {
 
 void RecordBuffer::copy(uint64_t pos, uint64_t count, std::string& out) const {
   out.assign(static_cast<size_t>(count), '\0');
-  if (pos >= length_) return;
-  const uint64_t avail = length_ - pos < count ? length_ - pos : count;
-  out.replace(0, static_cast<size_t>(avail), reinterpret_cast<const char*>(data_ + pos),
-              static_cast<size_t>(avail));
+  if (pos >= m_length) return;
+  const uint64_t avail = m_length - pos < count ? m_length - pos : count;
+  out.replace(0, static_cast<size_t>(avail), reinterpret_cast<const char*>(m_data + pos), static_cast<size_t>(avail));
 }
 
 Varint ReadLongVarint(const RecordBuffer& buf, uint64_t pos) {

@@ -17,13 +17,13 @@ constexpr uint64_t kRecordBufferSize = 65535;
 class RecordBuffer {
  public:
   RecordBuffer(const uint8_t* data, uint64_t length)
-      : data_(data), length_(length < kRecordBufferSize ? length : kRecordBufferSize) {}
+      : m_data(data), m_length(length < kRecordBufferSize ? length : kRecordBufferSize) {}
 
-  uint64_t length() const { return length_; }
+  uint64_t length() const { return m_length; }
 
   uint8_t at(uint64_t pos) const {
-    if (pos < length_) return data_[pos];
-    if (pos >= kRecordBufferSize) overrun_ = true;
+    if (pos < m_length) return m_data[pos];
+    if (pos >= kRecordBufferSize) m_overrun = true;
     return 0;
   }
 
@@ -35,13 +35,13 @@ class RecordBuffer {
   // Bytes [pos, pos + count) with zeros after the data; the range must be held.
   void copy(uint64_t pos, uint64_t count, std::string& out) const;
 
-  bool overrun() const { return overrun_; }
-  void clearOverrun() const { overrun_ = false; }
+  bool overrun() const { return m_overrun; }
+  void clearOverrun() const { m_overrun = false; }
 
  private:
-  const uint8_t* data_;
-  uint64_t length_;
-  mutable bool overrun_ = false;
+  const uint8_t* m_data;
+  uint64_t m_length;
+  mutable bool m_overrun = false;
 };
 
 struct Varint {

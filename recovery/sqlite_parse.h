@@ -32,9 +32,10 @@ class CARDIVANE_ENGINE_API SqliteParse {
   void startParse(ePaserType kind);
   std::string get_contacts_mem();
 
- private:
-  friend class SqliteParseInspector;
-
+ protected:
+  // The engine's steps and state are not part of its interface; they are
+  // protected rather than private so that a derived accessor can read them
+  // without the class naming it.
   bool InitContacParseDbFile();
   bool InitSmsParseDbFile();
   void getDbPageSize(const std::string& path);
@@ -75,9 +76,9 @@ class CARDIVANE_ENGINE_API SqliteParse {
   int m_personIndex = -1;
   int m_bodyIndex = -1;
   std::string m_carvedText;
-  std::vector<CarvedContact> m_carvedContacts;
-  std::vector<LiveDataPair> m_liveDataPairs;
-  std::vector<CarvedSms> m_carvedSms;
+  std::vector<cdv::CarvedContact> m_carvedContacts;
+  std::vector<cdv::LiveDataPair> m_liveDataPairs;
+  std::vector<cdv::CarvedSms> m_carvedSms;
 
   // Free space of the leaf pages, taken while walking so each page is read once.
   cdv::LeafFreeSpaceStore m_leafFreeSpace;

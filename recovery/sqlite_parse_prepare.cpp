@@ -6,6 +6,7 @@
 #include "base/file_probe.h"
 #include "recovery/sqlite_parse.h"
 
+namespace cdv {
 namespace {
 
 // The statements as the engine has always issued them; the double quotes are
@@ -19,20 +20,20 @@ constexpr char kSmsColumns[] = "SELECT * from sms";
 class Statement {
  public:
   Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(stmt_);
-      stmt_ = nullptr;
+    if (sqlite3_prepare(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(m_stmt);
+      m_stmt = nullptr;
     }
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  ~Statement() { sqlite3_finalize(m_stmt); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
-  bool prepared() const { return stmt_ != nullptr; }
-  sqlite3_stmt* get() const { return stmt_; }
+  bool prepared() const { return m_stmt != nullptr; }
+  sqlite3_stmt* get() const { return m_stmt; }
 
  private:
-  sqlite3_stmt* stmt_ = nullptr;
+  sqlite3_stmt* m_stmt = nullptr;
 };
 
 bool OpenDatabase(const std::string& path, sqlite3** db) {
@@ -86,52 +87,53 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
 }
 
 }  // namespace
+}  // namespace cdv
 
 bool SqliteParse::InitContacParseDbFile() {
   if (!cdv::IsExistingFile(m_contactsDbPath)) return false;
   if (m_contactsDbPath.find("contacts2.db") == std::string::npos) return false;
-  if (!OpenDatabase(m_contactsDbPath, &m_contactsDb)) return false;
-  if (!ReadRootPage(m_contactsDb, kDataRootPage, m_rootPage)) {
-    CloseDatabase(&m_contactsDb);
+  if (!cdv::OpenDatabase(m_contactsDbPath, &m_contactsDb)) return false;
+  if (!cdv::ReadRootPage(m_contactsDb, cdv::kDataRootPage, m_rootPage)) {
+    cdv::CloseDatabase(&m_contactsDb);
     return false;
   }
-  ReadColumnLayout(m_contactsDb, kDataColumns, m_dataColumnCount, [this](const std::string& name, int i) {
+  cdv::ReadColumnLayout(m_contactsDb, cdv::kDataColumns, m_dataColumnCount, [this](const std::string& name, int i) {
     if (name == "raw_contact_id") m_rawContactIdIndex = i;
     if (name == "data1") m_data1Index = i;
   });
-  CloseDatabase(&m_contactsDb);
+  cdv::CloseDatabase(&m_contactsDb);
   return true;
 }
 
 bool SqliteParse::InitSmsParseDbFile() {
   if (!cdv::IsExistingFile(m_contactsDbPath) || !cdv::IsExistingFile(m_smsDbPath)) return false;
-  if (!OpenDatabase(m_contactsDbPath, &m_contactsDb)) return false;
-  if (!OpenDatabase(m_smsDbPath, &m_smsDb)) {
-    CloseDatabase(&m_contactsDb);
+  if (!cdv::OpenDatabase(m_contactsDbPath, &m_contactsDb)) return false;
+  if (!cdv::OpenDatabase(m_smsDbPath, &m_smsDb)) {
+    cdv::CloseDatabase(&m_contactsDb);
     return false;
   }
   bool ok = true;
   if (m_contactsDbPath.find("contacts2.db") != std::string::npos) {
-    Statement stmt(m_contactsDb, kLiveDataPairs);
+    cdv::Statement stmt(m_contactsDb, cdv::kLiveDataPairs);
     if (stmt.prepared()) {
       while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-        m_liveDataPairs.push_back({ColumnText(stmt.get(), 0), ColumnText(stmt.get(), 1)});
+        m_liveDataPairs.push_back({cdv::ColumnText(stmt.get(), 0), cdv::ColumnText(stmt.get(), 1)});
       }
     } else {
       ok = false;
     }
   }
   if (ok && m_smsDbPath.find("mmssms.db") != std::string::npos) {
-    ok = ReadRootPage(m_smsDb, kSmsRootPage, m_rootPage);
+    ok = cdv::ReadRootPage(m_smsDb, cdv::kSmsRootPage, m_rootPage);
   }
   if (ok) {
-    ReadColumnLayout(m_smsDb, kSmsColumns, m_smsColumnCount, [this](const std::string& name, int i) {
+    cdv::ReadColumnLayout(m_smsDb, cdv::kSmsColumns, m_smsColumnCount, [this](const std::string& name, int i) {
       if (name == "address") m_addressIndex = i;
       if (name == "person") m_personIndex = i;
       if (name == "body") m_bodyIndex = i;
     });
   }
-  CloseDatabase(&m_smsDb);
-  CloseDatabase(&m_contactsDb);
+  cdv::CloseDatabase(&m_smsDb);
+  cdv::CloseDatabase(&m_contactsDb);
   return ok;
 }

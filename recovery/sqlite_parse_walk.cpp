@@ -10,9 +10,9 @@
 void SqliteParse::getDbPageSize(const std::string& path) {
   std::ifstream in(path, std::ios::in | std::ios::binary);
   if (!in.is_open()) return;
-  // Database header, offset 16: page size, big-endian; 1 stands for 65536.
+  // Database header: page size, big-endian; 1 stands for 65536.
   uint8_t field[2] = {0, 0};
-  in.seekg(16);
+  in.seekg(cdv::kDbPageSizeAt);
   if (!in.read(reinterpret_cast<char*>(field), 2)) return;
   m_pageSize = static_cast<int>(cdv::PageSizeFromField(cdv::Get16(field)));
 }
@@ -39,8 +39,8 @@ void SqliteParse::loopPage(int64_t page) {
       uint32_t got = 0;
       const uint8_t* image = reader.read(current, got);
       if (got == 0) continue;
-      // Page header: byte 0 is the page type.
-      if (image[0] == cdv::kInteriorTablePage) {
+      const uint8_t type = image[cdv::kPageTypeAt];
+      if (type == cdv::kInteriorTablePage) {
         if (got < cdv::kInteriorHeaderSize) continue;
         cdv::InteriorChildren(image, reader.pageSize(), children);
         for (uint32_t child : children) {
@@ -48,7 +48,7 @@ void SqliteParse::loopPage(int64_t page) {
           queued[child] = true;
           next.push_back(child);
         }
-      } else if (image[0] == cdv::kLeafTablePage) {
+      } else if (type == cdv::kLeafTablePage) {
         if (got < cdv::kLeafHeaderSize) continue;
         m_leafPages.push_back(current);
         m_leafFreeSpace.add(current, image, reader.pageSize());
@@ -58,9 +58,7 @@ void SqliteParse::loopPage(int64_t page) {
   }
 }
 
-void SqliteParse::sortLeafPage() {
-  std::sort(m_leafPages.begin(), m_leafPages.end());
-}
+void SqliteParse::sortLeafPage() { std::sort(m_leafPages.begin(), m_leafPages.end()); }
 
 void SqliteParse::loadFreelistCell(std::vector<unsigned> /*leafPages*/) {
   for (unsigned page : m_leafPages) {
@@ -75,8 +73,8 @@ void SqliteParse::loadFreelistCell(std::vector<unsigned> /*leafPages*/) {
 
 int64_t SqliteParse::getCellPage(int64_t offset, int64_t page) {
   if (m_pageSize <= 0 || !m_file.is_open() || page <= 0 || offset < 0) return 0;
-  const uint64_t at = (static_cast<uint64_t>(page) - 1) * static_cast<uint64_t>(m_pageSize) +
-                      static_cast<uint64_t>(offset);
+  const uint64_t at =
+      (static_cast<uint64_t>(page) - 1) * static_cast<uint64_t>(m_pageSize) + static_cast<uint64_t>(offset);
   uint8_t bytes[4] = {0, 0, 0, 0};
   m_file.clear();
   m_file.seekg(static_cast<std::streamoff>(at));

@@ -25,12 +25,12 @@ int RunShellCommand(ServerClient& server, const std::string& serial, const std::
 
 // Copies one remote file to `local` (or into it, when it is a folder), writing
 // each piece as it arrives. A refused or failed transfer leaves no file.
-int RunPullCommand(ServerClient& server, const std::string& serial, const std::string& remote,
-                   const std::string& local, CommandIo io);
+int RunPullCommand(ServerClient& server, const std::string& serial, const std::string& remote, const std::string& local,
+                   CommandIo io);
 
 struct RelayEnvironment {
-  std::optional<std::string> server_port;  // ANDROID_ADB_SERVER_PORT
-  std::optional<std::string> serial;       // ANDROID_SERIAL
+  std::optional<std::string> serverPort;  // ANDROID_ADB_SERVER_PORT
+  std::optional<std::string> serial;      // ANDROID_SERIAL
 };
 
 // The whole command line after the program name: [-s SERIAL] [-P PORT] then

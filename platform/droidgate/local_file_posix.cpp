@@ -12,15 +12,15 @@ namespace {
 
 class PosixFileWriter final : public LocalFileWriter {
  public:
-  explicit PosixFileWriter(int fd) : fd_(fd) {}
-  ~PosixFileWriter() override { ::close(fd_); }
+  explicit PosixFileWriter(int fd) : m_fd(fd) {}
+  ~PosixFileWriter() override { ::close(m_fd); }
   PosixFileWriter(const PosixFileWriter&) = delete;
   PosixFileWriter& operator=(const PosixFileWriter&) = delete;
 
   bool Write(const void* data, std::size_t length, std::string* error) override {
     const char* p = static_cast<const char*>(data);
     while (length > 0) {
-      const ssize_t n = ::write(fd_, p, length);
+      const ssize_t n = ::write(m_fd, p, length);
       if (n < 0) {
         if (errno == EINTR) continue;
         *error = std::strerror(errno);
@@ -33,7 +33,7 @@ class PosixFileWriter final : public LocalFileWriter {
   }
 
  private:
-  int fd_;
+  int m_fd;
 };
 
 }  // namespace

@@ -12,14 +12,14 @@ namespace {
 
 class WinFileWriter final : public LocalFileWriter {
  public:
-  explicit WinFileWriter(win::Handle file) : file_(std::move(file)) {}
+  explicit WinFileWriter(win::Handle file) : m_file(std::move(file)) {}
 
   bool Write(const void* data, std::size_t length, std::string* error) override {
     const char* p = static_cast<const char*>(data);
     while (length > 0) {
       const DWORD chunk = length > 0x100000 ? 0x100000 : static_cast<DWORD>(length);
       DWORD written = 0;
-      if (!WriteFile(file_.Get(), p, chunk, &written, nullptr) || written == 0) {
+      if (!WriteFile(m_file.Get(), p, chunk, &written, nullptr) || written == 0) {
         *error = WindowsErrorText(GetLastError());
         return false;
       }
@@ -30,7 +30,7 @@ class WinFileWriter final : public LocalFileWriter {
   }
 
  private:
-  win::Handle file_;
+  win::Handle m_file;
 };
 
 }  // namespace

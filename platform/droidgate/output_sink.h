@@ -20,14 +20,14 @@ class OutputSink {
 // A C stream, flushed after each write so that output and errors keep their order.
 class FileSink final : public OutputSink {
  public:
-  explicit FileSink(std::FILE* file) : file_(file) {}
+  explicit FileSink(std::FILE* file) : m_file(file) {}
   void Write(std::string_view bytes) override {
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
-    std::fflush(file_);
+    std::fwrite(bytes.data(), 1, bytes.size(), m_file);
+    std::fflush(m_file);
   }
 
  private:
-  std::FILE* file_;
+  std::FILE* m_file;
 };
 
 }  // namespace cdv::adb

@@ -30,36 +30,36 @@ std::string JoinLocal(const std::string& folder, const std::string& name) {
 // refusal before any data leaves nothing behind.
 class PulledFile {
  public:
-  explicit PulledFile(std::string path) : path_(std::move(path)) {}
+  explicit PulledFile(std::string path) : m_path(std::move(path)) {}
   ~PulledFile() {
-    writer_.reset();
-    if (created_ && !kept_) RemoveLocalFile(path_);
+    m_writer.reset();
+    if (m_created && !m_kept) RemoveLocalFile(m_path);
   }
   PulledFile(const PulledFile&) = delete;
   PulledFile& operator=(const PulledFile&) = delete;
 
   bool Write(const char* data, std::size_t length, std::string* error) {
     if (!Open(error)) return false;
-    return length == 0 || writer_->Write(data, length, error);
+    return length == 0 || m_writer->Write(data, length, error);
   }
 
   bool Open(std::string* error) {
-    if (writer_) return true;
-    writer_ = CreateLocalFile(path_, error);
-    created_ = writer_ != nullptr;
-    return created_;
+    if (m_writer) return true;
+    m_writer = CreateLocalFile(m_path, error);
+    m_created = m_writer != nullptr;
+    return m_created;
   }
 
   void Keep() {
-    writer_.reset();
-    kept_ = true;
+    m_writer.reset();
+    m_kept = true;
   }
 
  private:
-  std::string path_;
-  std::unique_ptr<LocalFileWriter> writer_;
-  bool created_ = false;
-  bool kept_ = false;
+  std::string m_path;
+  std::unique_ptr<LocalFileWriter> m_writer;
+  bool m_created = false;
+  bool m_kept = false;
 };
 
 enum class RecvResult { kDone, kFailed };
@@ -132,15 +132,14 @@ RecvOutcome ReceiveFile(ByteStream& stream, PulledFile& file) {
 std::string TransferSummary(const std::string& remote, std::uint64_t bytes, double seconds) {
   char figures[128];
   const double rate = seconds > 0 ? static_cast<double>(bytes) / seconds / (1024.0 * 1024.0) : 0.0;
-  std::snprintf(figures, sizeof figures, "1 file pulled. %.1f MB/s (%" PRIu64 " bytes in %.3fs)", rate, bytes,
-                seconds);
+  std::snprintf(figures, sizeof figures, "1 file pulled. %.1f MB/s (%" PRIu64 " bytes in %.3fs)", rate, bytes, seconds);
   return remote + ": " + figures;
 }
 
 }  // namespace
 
-int RunPullCommand(ServerClient& server, const std::string& serial, const std::string& remote,
-                   const std::string& local, CommandIo io) {
+int RunPullCommand(ServerClient& server, const std::string& serial, const std::string& remote, const std::string& local,
+                   CommandIo io) {
   if (remote.empty() || local.empty()) {
     io.err.WriteLine("adb: error: pull needs a remote and a local path");
     return 1;
@@ -172,12 +171,12 @@ int RunPullCommand(ServerClient& server, const std::string& serial, const std::s
   bool stat_read;
   if (stat_v2) {
     unsigned char reply[kStatV2ReplySize];
-    stat_read = WriteString(*stream, EncodeSyncRequest("STA2", remote)) &&
-                ReadExact(*stream, reply, sizeof reply) && DecodeStatV2Reply(reply, "STA2", &stat);
+    stat_read = WriteString(*stream, EncodeSyncRequest("STA2", remote)) && ReadExact(*stream, reply, sizeof reply) &&
+                DecodeStatV2Reply(reply, "STA2", &stat);
   } else {
     unsigned char reply[kStatV1ReplySize];
-    stat_read = WriteString(*stream, EncodeSyncRequest("STAT", remote)) &&
-                ReadExact(*stream, reply, sizeof reply) && DecodeStatV1Reply(reply, &stat);
+    stat_read = WriteString(*stream, EncodeSyncRequest("STAT", remote)) && ReadExact(*stream, reply, sizeof reply) &&
+                DecodeStatV1Reply(reply, &stat);
   }
   if (!stat_read) {
     io.err.WriteLine("adb: error: failed to stat remote object " + Quoted(remote) +
@@ -185,8 +184,7 @@ int RunPullCommand(ServerClient& server, const std::string& serial, const std::s
     return 1;
   }
   if (stat_v2 && stat.error != 0) {
-    io.err.WriteLine("adb: error: failed to stat remote object " + Quoted(remote) + ": " +
-                     LinuxErrorText(stat.error));
+    io.err.WriteLine("adb: error: failed to stat remote object " + Quoted(remote) + ": " + LinuxErrorText(stat.error));
     WriteString(*stream, EncodeSyncHeader("QUIT", 0));
     return 1;
   }
@@ -211,14 +209,12 @@ int RunPullCommand(ServerClient& server, const std::string& serial, const std::s
   const RecvOutcome outcome = ReceiveFile(*stream, file);
   if (outcome.result != RecvResult::kDone) {
     // The device closes the sync stream after FAIL, so no QUIT follows.
-    io.err.WriteLine("adb: error: failed to copy " + Quoted(remote) + " to " + Quoted(target) + ": " +
-                     outcome.error);
+    io.err.WriteLine("adb: error: failed to copy " + Quoted(remote) + " to " + Quoted(target) + ": " + outcome.error);
     return 1;
   }
   file.Keep();
   WriteString(*stream, EncodeSyncHeader("QUIT", 0));
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   io.out.WriteLine(TransferSummary(remote, outcome.bytes, seconds));
   return 0;
 }

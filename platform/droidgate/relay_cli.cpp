@@ -43,10 +43,10 @@ int RunRelay(const std::vector<std::string>& args, const RelayEnvironment& envir
       io.err.WriteLine("droidgate: -P must be a port number from 1 to 65535: got \"" + *port_option + "\"");
       return 1;
     }
-  } else if (environment.server_port && !environment.server_port->empty()) {
-    if (!ParsePort(*environment.server_port, &port)) {
+  } else if (environment.serverPort && !environment.serverPort->empty()) {
+    if (!ParsePort(*environment.serverPort, &port)) {
       io.err.WriteLine("droidgate: $ANDROID_ADB_SERVER_PORT must be a port number from 1 to 65535: got \"" +
-                       *environment.server_port + "\"");
+                       *environment.serverPort + "\"");
       return 1;
     }
   }

@@ -12,48 +12,48 @@ ServerAccess SystemServerAccess(std::uint16_t port) {
   ServerAccess access;
   access.port = port;
   access.connect = ConnectLoopback;
-  access.find_adb = FindAdbExecutable;
-  access.start_server = StartAdbServer;
-  access.sleep_ms = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  access.findAdb = FindAdbExecutable;
+  access.startServer = StartAdbServer;
+  access.sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   return access;
 }
 
 ServerClient::ServerClient(ServerAccess access, OutputSink& diagnostics)
-    : access_(std::move(access)), diagnostics_(diagnostics) {}
+    : m_access(std::move(access)), m_diagnostics(diagnostics) {}
 
 std::unique_ptr<ByteStream> ServerClient::Connect(std::string* error) {
-  const std::string where = "tcp:" + std::to_string(access_.port);
-  ConnectResult result = access_.connect(access_.port);
+  const std::string where = "tcp:" + std::to_string(m_access.port);
+  ConnectResult result = m_access.connect(m_access.port);
   if (result.outcome == ConnectOutcome::kConnected) return std::move(result.stream);
   const std::string refused = "cannot connect to daemon at " + where + ": " + result.error;
-  if (result.outcome != ConnectOutcome::kRefused || start_attempted_) {
+  if (result.outcome != ConnectOutcome::kRefused || m_startAttempted) {
     *error = refused;
     return nullptr;
   }
 
-  start_attempted_ = true;
-  const std::string adb = access_.find_adb();
+  m_startAttempted = true;
+  const std::string adb = m_access.findAdb();
   if (adb.empty()) {
     *error = refused + " (no adb program beside droidgate or on the PATH to start the server with)";
     return nullptr;
   }
-  diagnostics_.WriteLine("* daemon not running; starting now at " + where);
+  m_diagnostics.WriteLine("* daemon not running; starting now at " + where);
   std::string start_error;
-  if (!access_.start_server(adb, access_.port, &start_error)) {
-    diagnostics_.WriteLine("* failed to start daemon");
+  if (!m_access.startServer(adb, m_access.port, &start_error)) {
+    m_diagnostics.WriteLine("* failed to start daemon");
     *error = "cannot start " + adb + ": " + start_error;
     return nullptr;
   }
-  const int interval = access_.retry_interval_ms > 0 ? access_.retry_interval_ms : 1;
-  for (int waited = 0; waited < access_.start_wait_ms; waited += interval) {
-    access_.sleep_ms(interval);
-    result = access_.connect(access_.port);
+  const int interval = m_access.retryIntervalMs > 0 ? m_access.retryIntervalMs : 1;
+  for (int waited = 0; waited < m_access.startWaitMs; waited += interval) {
+    m_access.sleepMs(interval);
+    result = m_access.connect(m_access.port);
     if (result.outcome == ConnectOutcome::kConnected) {
-      diagnostics_.WriteLine("* daemon started successfully");
+      m_diagnostics.WriteLine("* daemon started successfully");
       return std::move(result.stream);
     }
   }
-  diagnostics_.WriteLine("* failed to start daemon");
+  m_diagnostics.WriteLine("* failed to start daemon");
   *error = "cannot connect to daemon at " + where + ": " + result.error;
   return nullptr;
 }
@@ -89,8 +89,7 @@ bool ServerClient::CheckServerVersion(std::string* error) {
   return true;
 }
 
-bool ServerClient::DeviceFeatures(const std::string& serial, std::vector<std::string>* features,
-                                  std::string* error) {
+bool ServerClient::DeviceFeatures(const std::string& serial, std::vector<std::string>* features, std::string* error) {
   std::string answer;
   const std::string request = serial.empty() ? "host:features" : "host-serial:" + serial + ":features";
   if (!Query(request, &answer, error)) return false;

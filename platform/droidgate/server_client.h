@@ -24,11 +24,11 @@ constexpr std::uint16_t kDefaultServerPort = 5037;
 struct ServerAccess {
   std::uint16_t port = kDefaultServerPort;
   std::function<ConnectResult(std::uint16_t)> connect;
-  std::function<std::string()> find_adb;
-  std::function<bool(const std::string&, std::uint16_t, std::string*)> start_server;
-  std::function<void(int)> sleep_ms;
-  int start_wait_ms = 5000;
-  int retry_interval_ms = 100;
+  std::function<std::string()> findAdb;
+  std::function<bool(const std::string&, std::uint16_t, std::string*)> startServer;
+  std::function<void(int)> sleepMs;
+  int startWaitMs = 5000;
+  int retryIntervalMs = 100;
 };
 
 // The real sockets, launcher and clock.
@@ -56,9 +56,9 @@ class ServerClient {
                                                 std::string* error);
 
  private:
-  ServerAccess access_;
-  OutputSink& diagnostics_;
-  bool start_attempted_ = false;
+  ServerAccess m_access;
+  OutputSink& m_diagnostics;
+  bool m_startAttempted = false;
 };
 
 bool HasFeature(const std::vector<std::string>& features, std::string_view name);

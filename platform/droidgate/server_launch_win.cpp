@@ -29,28 +29,28 @@ class AttributeList {
   explicit AttributeList(std::vector<HANDLE>* handles) {
     SIZE_T size = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    storage_.resize(size);
-    list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
-    if (size == 0 || !InitializeProcThreadAttributeList(list_, 1, 0, &size)) {
-      list_ = nullptr;
+    m_storage.resize(size);
+    m_list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(m_storage.data());
+    if (size == 0 || !InitializeProcThreadAttributeList(m_list, 1, 0, &size)) {
+      m_list = nullptr;
       return;
     }
-    if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles->data(),
+    if (!UpdateProcThreadAttribute(m_list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles->data(),
                                    handles->size() * sizeof(HANDLE), nullptr, nullptr)) {
-      DeleteProcThreadAttributeList(list_);
-      list_ = nullptr;
+      DeleteProcThreadAttributeList(m_list);
+      m_list = nullptr;
     }
   }
   ~AttributeList() {
-    if (list_) DeleteProcThreadAttributeList(list_);
+    if (m_list) DeleteProcThreadAttributeList(m_list);
   }
   AttributeList(const AttributeList&) = delete;
   AttributeList& operator=(const AttributeList&) = delete;
-  LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+  LPPROC_THREAD_ATTRIBUTE_LIST get() const { return m_list; }
 
  private:
-  std::vector<unsigned char> storage_;
-  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+  std::vector<unsigned char> m_storage;
+  LPPROC_THREAD_ATTRIBUTE_LIST m_list = nullptr;
 };
 
 }  // namespace
@@ -94,8 +94,8 @@ bool StartAdbServer(const std::string& adb_path, std::uint16_t port, std::string
   const std::wstring program = win::WideFromUtf8(adb_path);
   std::wstring command_line = L"\"" + program + L"\" -P " + std::to_wstring(port) + L" start-server";
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
-                                      nullptr, nullptr, &startup.StartupInfo, &process);
+  const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                                      nullptr, &startup.StartupInfo, &process);
   const DWORD code = GetLastError();
   if (!started) {
     *error = WindowsErrorText(code);

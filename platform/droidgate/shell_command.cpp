@@ -7,19 +7,19 @@ namespace {
 
 class ShellOutput final : public ShellPacketReader::Sink {
  public:
-  explicit ShellOutput(CommandIo io) : io_(io) {}
+  explicit ShellOutput(CommandIo io) : m_io(io) {}
 
   void OnShellData(std::uint8_t id, std::string_view piece) override {
-    if (id == kShellStdout) io_.out.Write(piece);
-    else if (id == kShellStderr) io_.err.Write(piece);
-    else if (id == kShellExit && !piece.empty() && !exit_status_) exit_status_ = static_cast<unsigned char>(piece[0]);
+    if (id == kShellStdout) m_io.out.Write(piece);
+    else if (id == kShellStderr) m_io.err.Write(piece);
+    else if (id == kShellExit && !piece.empty() && !m_exitStatus) m_exitStatus = static_cast<unsigned char>(piece[0]);
   }
 
-  const std::optional<int>& exit_status() const { return exit_status_; }
+  const std::optional<int>& exit_status() const { return m_exitStatus; }
 
  private:
-  CommandIo io_;
-  std::optional<int> exit_status_;
+  CommandIo m_io;
+  std::optional<int> m_exitStatus;
 };
 
 }  // namespace

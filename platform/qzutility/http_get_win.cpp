@@ -8,22 +8,22 @@
 #include "base/win/event.h"
 #include "base/win/thread.h"
 
-namespace qz {
+namespace cdv::qz {
 namespace {
 
 class InternetHandle {
  public:
-  explicit InternetHandle(HINTERNET h) : h_(h) {}
+  explicit InternetHandle(HINTERNET h) : m_h(h) {}
   ~InternetHandle() {
-    if (h_ != nullptr) ::WinHttpCloseHandle(h_);
+    if (m_h != nullptr) ::WinHttpCloseHandle(m_h);
   }
   InternetHandle(const InternetHandle&) = delete;
   InternetHandle& operator=(const InternetHandle&) = delete;
-  HINTERNET get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
+  HINTERNET get() const { return m_h; }
+  explicit operator bool() const { return m_h != nullptr; }
 
  private:
-  HINTERNET h_;
+  HINTERNET m_h;
 };
 
 // The exchange itself, with the client's own time-outs and the overall
@@ -48,8 +48,8 @@ HttpAnswer Exchange(const std::wstring& url, const HttpLimits& limits) {
   if (parts.lpszExtraInfo != nullptr) path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
   if (path.empty()) path = L"/";
 
-  InternetHandle session(::WinHttpOpen(L"Marlowen-Update/1.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                       WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+  InternetHandle session(::WinHttpOpen(L"Marlowen-Update/1.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                       WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return answer;
   ::WinHttpSetTimeouts(session.get(), limits.resolveMs, limits.connectMs, limits.sendMs, limits.receiveMs);
   InternetHandle connection(::WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
@@ -129,4 +129,4 @@ HttpAnswer HttpGet(const std::wstring& url, const HttpLimits& limits) {
   return pending->answer;
 }
 
-}  // namespace qz
+}  // namespace cdv::qz

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace qz {
+namespace cdv::qz {
 
 struct HttpLimits {
   int resolveMs = 5000;
@@ -26,4 +26,7 @@ struct HttpAnswer {
 // Follows redirects; anything but a final 200 is NotOk.
 HttpAnswer HttpGet(const std::wstring& url, const HttpLimits& limits = {});
 
-}  // namespace qz
+}  // namespace cdv::qz
+
+// The short name, for code outside namespace cdv.
+namespace qz = cdv::qz;

@@ -1,6 +1,6 @@
 #include "platform/qzutility/update_manifest.h"
 
-namespace qz {
+namespace cdv::qz {
 namespace {
 
 constexpr size_t kMaxVersionParts = 8;
@@ -88,4 +88,4 @@ bool ManifestOffersUpdate(std::string_view manifest, std::string_view productId,
   return order && *order > 0;
 }
 
-}  // namespace qz
+}  // namespace cdv::qz

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qz {
+namespace cdv::qz {
 
 // Larger answers are not manifests.
 constexpr size_t kMaxManifestBytes = 64 * 1024;
@@ -33,4 +33,7 @@ std::optional<std::string> LatestVersionIn(std::string_view manifest, std::strin
 // True only when the manifest gives `productId` a version newer than `current`.
 bool ManifestOffersUpdate(std::string_view manifest, std::string_view productId, std::string_view current);
 
-}  // namespace qz
+}  // namespace cdv::qz
+
+// The short name, for code outside namespace cdv.
+namespace qz = cdv::qz;

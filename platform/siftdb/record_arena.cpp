@@ -11,24 +11,24 @@ constexpr size_t kBlockSize = 256 * 1024;
 }  // namespace
 
 void* RecordArena::Allocate(size_t size, size_t align) {
-  size_t pad = (align - reinterpret_cast<uintptr_t>(cursor_) % align) % align;
-  if (cursor_ == nullptr || pad + size > left_) {
+  size_t pad = (align - reinterpret_cast<uintptr_t>(m_cursor) % align) % align;
+  if (m_cursor == nullptr || pad + size > m_left) {
     // Large pieces get a block of their own, so the current block keeps its room.
     const size_t blockSize = size + align > kBlockSize / 4 ? size + align : kBlockSize;
-    blocks_.push_back(std::make_unique<char[]>(blockSize));  // value-initialised: zeros
-    reserved_ += blockSize;
-    char* block = blocks_.back().get();
+    m_blocks.push_back(std::make_unique<char[]>(blockSize));  // value-initialised: zeros
+    m_reserved += blockSize;
+    char* block = m_blocks.back().get();
     if (blockSize != kBlockSize) {
       const size_t blockPad = (align - reinterpret_cast<uintptr_t>(block) % align) % align;
       return block + blockPad;
     }
-    cursor_ = block;
-    left_ = blockSize;
-    pad = (align - reinterpret_cast<uintptr_t>(cursor_) % align) % align;
+    m_cursor = block;
+    m_left = blockSize;
+    pad = (align - reinterpret_cast<uintptr_t>(m_cursor) % align) % align;
   }
-  char* out = cursor_ + pad;
-  cursor_ += pad + size;
-  left_ -= pad + size;
+  char* out = m_cursor + pad;
+  m_cursor += pad + size;
+  m_left -= pad + size;
   return out;
 }
 

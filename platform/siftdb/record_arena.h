@@ -23,15 +23,15 @@ class RecordArena {
   // A NUL-terminated copy.
   char* CopyString(std::string_view text);
 
-  size_t bytesReserved() const { return reserved_; }
+  size_t bytesReserved() const { return m_reserved; }
 
  private:
   void* Allocate(size_t size, size_t align);
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* cursor_ = nullptr;
-  size_t left_ = 0;
-  size_t reserved_ = 0;
+  std::vector<std::unique_ptr<char[]>> m_blocks;
+  char* m_cursor = nullptr;
+  size_t m_left = 0;
+  size_t m_reserved = 0;
 };
 
 }  // namespace cdv

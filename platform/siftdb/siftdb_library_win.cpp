@@ -18,15 +18,15 @@ SiftDbLibraryReader::SiftDbLibraryReader(const std::wstring& dllPath) {
   const std::wstring path = dllPath.empty() ? BesideExecutable(L"siftdb.dll") : dllPath;
   HMODULE module = LoadLibraryW(path.c_str());
   if (module == nullptr) return;
-  read_ = reinterpret_cast<SiftDbReadContactsFn>(
+  m_read = reinterpret_cast<SiftDbReadContactsFn>(
       reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(kSiftDbReadOrdinal))));
 }
 
 ReaderResult SiftDbLibraryReader::Read(const std::string& ansiPath) {
   ReaderResult result;
-  if (read_ == nullptr) return result;
+  if (m_read == nullptr) return result;
   ReaderLists& l = result.lists;
-  read_(ansiPath.c_str(), &l.aux, &l.contacts, &l.data, &l.mimeTypes);
+  m_read(ansiPath.c_str(), &l.aux, &l.contacts, &l.data, &l.mimeTypes);
   return result;
 }
 

@@ -16,11 +16,11 @@ class SiftDbLibraryReader : public ContactsReader {
   // An empty path means siftdb.dll in the executable's folder.
   explicit SiftDbLibraryReader(const std::wstring& dllPath = {});
 
-  bool loaded() const { return read_ != nullptr; }
+  bool loaded() const { return m_read != nullptr; }
   ReaderResult Read(const std::string& ansiPath) override;
 
  private:
-  SiftDbReadContactsFn read_ = nullptr;
+  SiftDbReadContactsFn m_read = nullptr;
 };
 
 }  // namespace cdv

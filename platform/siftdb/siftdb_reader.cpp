@@ -20,77 +20,77 @@ constexpr int kProgressInterval = 4096;
 // The work a read has done, and why it ended early, if it did.
 class WorkMeter {
  public:
-  explicit WorkMeter(const ReadLimits& limits) : limits_(limits) {}
+  explicit WorkMeter(const ReadLimits& limits) : m_limits(limits) {}
 
   void Attach(sqlite3* db) { sqlite3_progress_handler(db, kProgressInterval, &WorkMeter::OnProgress, this); }
   // Charges the bytes of a text value the records keep.
-  void ChargeBytes(int bytes) { bytes_ += bytes; }
-  bool Over() const { return steps_ > limits_.stepBudget || bytes_ > limits_.valueByteBudget; }
-  bool StopRequested() const { return limits_.stopRequested && limits_.stopRequested(); }
-  std::int64_t steps() const { return steps_; }
-  std::int64_t bytes() const { return bytes_; }
+  void ChargeBytes(int bytes) { m_bytes += bytes; }
+  bool Over() const { return m_steps > m_limits.stepBudget || m_bytes > m_limits.valueByteBudget; }
+  bool StopRequested() const { return m_limits.stopRequested && m_limits.stopRequested(); }
+  std::int64_t steps() const { return m_steps; }
+  std::int64_t bytes() const { return m_bytes; }
 
  private:
   // Non-zero interrupts the running statement (SQLITE_INTERRUPT).
   static int OnProgress(void* self) {
     WorkMeter& meter = *static_cast<WorkMeter*>(self);
-    meter.steps_ += kProgressInterval;
+    meter.m_steps += kProgressInterval;
     return meter.Over() || meter.StopRequested() ? 1 : 0;
   }
 
-  const ReadLimits& limits_;
-  std::int64_t steps_ = 0;
-  std::int64_t bytes_ = 0;
+  const ReadLimits& m_limits;
+  std::int64_t m_steps = 0;
+  std::int64_t m_bytes = 0;
 };
 
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
+  ~Statement() { sqlite3_finalize(m_stmt); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
-  bool ok() const { return stmt_ != nullptr; }
+  bool ok() const { return m_stmt != nullptr; }
   // Stops at the end and at the first error (a damaged page, the budget, a
   // stop): rows read so far stay, and cutShort() tells the two apart.
   bool Next() {
-    if (stmt_ == nullptr) return false;
-    last_ = sqlite3_step(stmt_);
-    return last_ == SQLITE_ROW;
+    if (m_stmt == nullptr) return false;
+    m_last = sqlite3_step(m_stmt);
+    return m_last == SQLITE_ROW;
   }
-  bool cutShort() const { return last_ != SQLITE_DONE; }
-  int Int(int col) const { return sqlite3_column_int(stmt_, col); }
-  sqlite3_stmt* get() const { return stmt_; }
+  bool cutShort() const { return m_last != SQLITE_DONE; }
+  int Int(int col) const { return sqlite3_column_int(m_stmt, col); }
+  sqlite3_stmt* get() const { return m_stmt; }
 
  private:
-  sqlite3_stmt* stmt_ = nullptr;
-  int last_ = SQLITE_DONE;
+  sqlite3_stmt* m_stmt = nullptr;
+  int m_last = SQLITE_DONE;
 };
 
 class Connection {
  public:
   explicit Connection(const std::string& uri) {
-    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-      sqlite3_close(db_);
-      db_ = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+      sqlite3_close(m_db);
+      m_db = nullptr;
       return;
     }
     // The schema comes from the file: nothing in it runs code the reader did
     // not ask for. Views and triggers are off, functions in the schema are
     // limited to harmless ones, and the file cannot be written even by SQL.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    sqlite3_exec(db_, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
-    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kReaderMaxValueBytes);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_exec(m_db, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kReaderMaxValueBytes);
   }
-  ~Connection() { sqlite3_close(db_); }
+  ~Connection() { sqlite3_close(m_db); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
-  sqlite3* get() const { return db_; }
+  sqlite3* get() const { return m_db; }
 
  private:
-  sqlite3* db_ = nullptr;
+  sqlite3* m_db = nullptr;
 };
 
 // True when `name` is an ordinary table of the file: one schema entry of type

@@ -13,30 +13,30 @@ namespace cdv::adb::testing {
 class MemoryStream : public ByteStream {
  public:
   explicit MemoryStream(std::string input = {}, std::size_t piece = 1 << 20)
-      : input_(std::move(input)), piece_(piece) {}
+      : m_input(std::move(input)), m_piece(piece) {}
 
   std::ptrdiff_t ReadSome(void* buffer, std::size_t capacity) override {
-    if (position_ >= input_.size()) return fail_at_end_ ? -1 : 0;
-    const std::size_t n = std::min({capacity, piece_, input_.size() - position_});
-    std::copy_n(input_.data() + position_, n, static_cast<char*>(buffer));
-    position_ += n;
+    if (m_position >= m_input.size()) return m_failAtEnd ? -1 : 0;
+    const std::size_t n = std::min({capacity, m_piece, m_input.size() - m_position});
+    std::copy_n(m_input.data() + m_position, n, static_cast<char*>(buffer));
+    m_position += n;
     return static_cast<std::ptrdiff_t>(n);
   }
 
   bool WriteAll(const void* data, std::size_t length) override {
-    written_.append(static_cast<const char*>(data), length);
+    m_written.append(static_cast<const char*>(data), length);
     return true;
   }
 
-  void FailAtEnd() { fail_at_end_ = true; }
-  const std::string& written() const { return written_; }
+  void FailAtEnd() { m_failAtEnd = true; }
+  const std::string& written() const { return m_written; }
 
  private:
-  std::string input_;
-  std::size_t piece_;
-  std::size_t position_ = 0;
-  bool fail_at_end_ = false;
-  std::string written_;
+  std::string m_input;
+  std::size_t m_piece;
+  std::size_t m_position = 0;
+  bool m_failAtEnd = false;
+  std::string m_written;
 };
 
 }  // namespace cdv::adb::testing

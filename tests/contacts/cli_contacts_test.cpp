@@ -7,6 +7,7 @@
 #include <map>
 
 #include "tests/platform/siftdb/generated_truth.h"
+#include "export_file.h"
 #include "temp_folder.h"
 
 namespace cdv {
@@ -89,7 +90,7 @@ std::string ExpectedExport(const std::vector<std::string>& carved, const std::ve
     const auto it = table.find(code.empty() ? 0 : std::atoi(code.c_str()));
     return it == table.end() ? std::string() : it->second;
   };
-  std::string out = "Contacts:\r\n";
+  std::vector<std::string> liveLines, deletedLines;
   int noName = 0;
   for (const TruthContact& c : live) {
     const std::string name = c.source == 40 ? c.name : "No Name" + std::to_string(noName++);
@@ -99,17 +100,14 @@ std::string ExpectedExport(const std::vector<std::string>& carved, const std::ve
       else if (r[0] == kEmail) l = label(kEmailLabels, r[2]);
       else if (r[0] == kOrganization) l = "Company";
       else continue;
-      out += name + "(" + l + ") : " + r[1] + "\r\n";
+      liveLines.push_back(name + "(" + l + ") : " + r[1]);
     }
   }
-  if (!carved.empty()) {
-    out += std::string(66, '-') + "\r\nDeleted:\r\n";
-    for (const std::string& line : carved) {
-      const size_t tab = line.find('\t');
-      if (tab != std::string::npos) out += line.substr(0, tab) + " : " + line.substr(tab + 1) + "\r\n";
-    }
+  for (const std::string& line : carved) {
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) deletedLines.push_back(line.substr(0, tab) + " : " + line.substr(tab + 1));
   }
-  return out;
+  return test::JoinCrLf(test::ExportLines(liveLines, deletedLines, !carved.empty()));
 }
 
 // UTF-16 LE with its byte-order mark to UTF-8; anything else gives "(bad)".

@@ -19,6 +19,7 @@
 #include "contacts/contacts_export.h"
 #include "contacts/export_paths.h"
 #include "contacts/pause_gate.h"
+#include "export_file.h"
 #include "record_lists_fixture.h"
 #include "temp_folder.h"
 
@@ -30,19 +31,7 @@ using test::kName;
 using test::kOrganization;
 using test::kPhone;
 
-// The file format, written out independently of the code under test.
-std::string FileBytes(const std::vector<std::u16string>& lines) {
-  std::string out = "\xFF\xFE";
-  for (const std::u16string& line : lines) {
-    for (char16_t u : line + u"\r\n") {
-      out.push_back(static_cast<char>(u & 0xFF));
-      out.push_back(static_cast<char>(u >> 8));
-    }
-  }
-  return out;
-}
-
-const std::u16string kDashes(66, u'-');
+const std::u16string kDashes(test::kExportDashes, u'-');
 
 class CountingControl : public PortableLoadControl {
  public:
@@ -95,7 +84,7 @@ TEST_F(Export, TwoContactsWithMobileNumbers) {
   EXPECT_EQ(result.status, ExportStatus::Written);
   EXPECT_EQ(result.filePath, File().u16string());
   EXPECT_EQ(test::ReadBytes(File()),
-            FileBytes({u"Contacts:", u"Ann Lee(Mobile) : 555-0101", u"No Name0(Mobile) : +1 555 0100"}));
+            test::ExportFileBytes({u"Contacts:", u"Ann Lee(Mobile) : 555-0101", u"No Name0(Mobile) : +1 555 0100"}));
   EXPECT_EQ(control.steps, (std::vector<int>{50, 100}));
   EXPECT_EQ(loaded.processedCount, 2);
 }
@@ -124,7 +113,7 @@ TEST_F(Export, LabelsOfEachKindOfRow) {
   records.Data(1, kName, "Ann");
   Run(u"Contacts (1)");
   EXPECT_EQ(test::ReadBytes(File("Contacts (1)")),
-            FileBytes({u"Contacts:", u"Ann() : 555-9", u"Ann(MMS) : 555-8", u"Ann() : ",
+            test::ExportFileBytes({u"Contacts:", u"Ann() : 555-9", u"Ann(MMS) : 555-8", u"Ann() : ",
                        u"Ann(Home Email) : a@home.example", u"Ann() : a@x.example", u"Ann(Company) : Acme"}));
 }
 
@@ -133,7 +122,7 @@ TEST_F(Export, NamesInManyScriptsAreWidenedFromTheNarrowCodePage) {
   records.Data(1, kPhone, "\xF0\x9F\xA7\x98 1", "2");  // an emoji outside the BMP
   Run(u"Contacts (1)");
   EXPECT_EQ(test::ReadBytes(File("Contacts (1)")),
-            FileBytes({u"Contacts:", u"\u5468\u82B3(Mobile) : \U0001F9D8 1"}));
+            test::ExportFileBytes({u"Contacts:", u"\u5468\u82B3(Mobile) : \U0001F9D8 1"}));
 }
 
 TEST_F(Export, ContactWithoutDataWritesNothingButCounts) {
@@ -145,7 +134,7 @@ TEST_F(Export, ContactWithoutDataWritesNothingButCounts) {
   records.Data(3, kPhone, "777", "2");
   const ExportResult result = Run(u"Contacts (3)", false);
   EXPECT_EQ(result.result, 2);
-  EXPECT_EQ(test::ReadBytes(File("Contacts (2)")), FileBytes({u"Contacts:", u"Ann(Mobile) : 555"}));
+  EXPECT_EQ(test::ReadBytes(File("Contacts (2)")), test::ExportFileBytes({u"Contacts:", u"Ann(Mobile) : 555"}));
   EXPECT_EQ(control.steps, (std::vector<int>{50, 100}));
 }
 
@@ -160,7 +149,7 @@ TEST_F(Export, CarvedRecordsFollowTheDashLine) {
   const ExportResult result = Run(u"Contacts (5)", false);
   EXPECT_EQ(result.result, 4);
   EXPECT_EQ(test::ReadBytes(File("Contacts (4)")),
-            FileBytes({u"Contacts:", u"Ann(Mobile) : 555", kDashes, u"Deleted:", u"Bob : 777", u"N/A : 888"}));
+            test::ExportFileBytes({u"Contacts:", u"Ann(Mobile) : 555", kDashes, u"Deleted:", u"Bob : 777", u"N/A : 888"}));
   EXPECT_EQ(loaded.processedCount, 4);  // the line without a TAB counts too
 }
 
@@ -181,7 +170,7 @@ TEST_F(Export, WholeDeletedContactsInPlaceOfTheCarvedRecords) {
   const ExportResult result = Run(u"Contacts (5)");
   EXPECT_EQ(result.result, 5);  // two live and three whole, not the carved record
   EXPECT_EQ(test::ReadBytes(File("Contacts (5)")),
-            FileBytes({u"Contacts:", u"Ann(Mobile) : 555", u"No Name0(Mobile) : +1 555 0100", kDashes, u"Deleted:",
+            test::ExportFileBytes({u"Contacts:", u"Ann(Mobile) : 555", u"No Name0(Mobile) : +1 555 0100", kDashes, u"Deleted:",
                        u"Zo\u00EB \U0001F600(Mobile) : +1 206", u"Zo\u00EB \U0001F600() : 556",
                        u"Zo\u00EB \U0001F600(Work Email) : z@x.example", u"Zo\u00EB \U0001F600(Company) : Umbrella",
                        u"No Name1(Home) : 5550100"}));
@@ -197,7 +186,7 @@ TEST_F(Export, NoWholeDeletedContactsLeavesOutTheDeletedSection) {
   const std::vector<ExportedContact> none;
   deleted = &none;
   EXPECT_EQ(Run(u"Contacts (1)").result, 1);
-  EXPECT_EQ(test::ReadBytes(File("Contacts (1)")), FileBytes({u"Contacts:", u"Ann(Work) : 555"}));
+  EXPECT_EQ(test::ReadBytes(File("Contacts (1)")), test::ExportFileBytes({u"Contacts:", u"Ann(Work) : 555"}));
 }
 
 TEST_F(Export, CarvedButNoneTicked) {
@@ -207,14 +196,14 @@ TEST_F(Export, CarvedButNoneTicked) {
   loaded.carved.Append("Bob\t777")->ticked = 0;
   Run(u"Contacts (2)", false);
   EXPECT_EQ(test::ReadBytes(File("Contacts (1)")),
-            FileBytes({u"Contacts:", u"Ann(Mobile) : 555", kDashes, u"Deleted:"}));
+            test::ExportFileBytes({u"Contacts:", u"Ann(Mobile) : 555", kDashes, u"Deleted:"}));
 }
 
 TEST_F(Export, OnlyCarvedRecords) {
   loaded.carvedText = "Bob\t777\r\n";
   loaded.carved.Append("Bob\t777");
   EXPECT_EQ(Run(u"Contacts (1)").result, 1);
-  EXPECT_EQ(test::ReadBytes(File("Contacts (1)")), FileBytes({u"Contacts:", kDashes, u"Deleted:", u"Bob : 777"}));
+  EXPECT_EQ(test::ReadBytes(File("Contacts (1)")), test::ExportFileBytes({u"Contacts:", kDashes, u"Deleted:", u"Bob : 777"}));
 }
 
 TEST_F(Export, NothingTickedWritesNothing) {
@@ -232,7 +221,7 @@ TEST_F(Export, SecondRecoverInTheSameSecondAppendsWithoutASecondMark) {
   Run(u"Contacts (1)");
   Run(u"Contacts (1)");
   EXPECT_EQ(test::ReadBytes(File("Contacts (1)")),
-            FileBytes({u"Contacts:", u"Ann(Mobile) : 555", u"Contacts:", u"Ann(Mobile) : 555"}));
+            test::ExportFileBytes({u"Contacts:", u"Ann(Mobile) : 555", u"Contacts:", u"Ann(Mobile) : 555"}));
 }
 
 TEST_F(Export, StopDuringLiveContactsKeepsWhatWasWritten) {
@@ -253,7 +242,7 @@ TEST_F(Export, StopDuringLiveContactsKeepsWhatWasWritten) {
   const ExportResult result = ExportContacts(request, loaded, stopping);
   EXPECT_EQ(result.result, -1);
   EXPECT_EQ(result.status, ExportStatus::Stopped);
-  EXPECT_EQ(test::ReadBytes(File("Contacts (3)")), FileBytes({u"Contacts:", u"Ann(Mobile) : 555"}));
+  EXPECT_EQ(test::ReadBytes(File("Contacts (3)")), test::ExportFileBytes({u"Contacts:", u"Ann(Mobile) : 555"}));
 }
 
 TEST_F(Export, FolderThatCannotBeCreated) {
@@ -376,7 +365,7 @@ TEST_F(Export, ALineThatCannotBeWrittenCostsOnlyItself) {
     const bool lost = (i >= 3 && i <= 5) || (i >= 9 && i <= 11);  // Person 3-5; dashes, "Deleted:", Bob
     if (!lost) kept.push_back(all[i]);
   }
-  EXPECT_EQ(test::ReadBytes(File("Contacts (10)")), FileBytes(kept));
+  EXPECT_EQ(test::ReadBytes(File("Contacts (10)")), test::ExportFileBytes(kept));
 }
 
 TEST_F(Export, FileThatCannotBeCreatedLeavesEarlierExportsAlone) {

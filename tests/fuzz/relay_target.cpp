@@ -69,9 +69,9 @@ int Relay(const uint8_t* data, size_t size) {
       result.stream = std::move(stream);
       return result;
     };
-    access.find_adb = [] { return std::string("adb"); };
-    access.start_server = [](const std::string&, std::uint16_t, std::string*) { return false; };
-    access.sleep_ms = [](int) {};
+    access.findAdb = [] { return std::string("adb"); };
+    access.startServer = [](const std::string&, std::uint16_t, std::string*) { return false; };
+    access.sleepMs = [](int) {};
     return access;
   };
 

@@ -6,6 +6,7 @@
 
 #include "tests/recovery/reference_pairing.h"
 
+namespace cdv {
 namespace {
 
 using cdvtest::QuadraticContactsText;
@@ -129,3 +130,4 @@ TEST(SmsText, Cases) {
 }
 
 }  // namespace
+}  // namespace cdv

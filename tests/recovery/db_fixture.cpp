@@ -2,9 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
-#include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -15,24 +12,6 @@ namespace cdvtest {
 const char kSmallDataTable[] =
     "CREATE TABLE data (_id INTEGER PRIMARY KEY, package_id INTEGER, mimetype_id INTEGER NOT NULL,"
     " raw_contact_id INTEGER NOT NULL, is_read_only INTEGER NOT NULL DEFAULT 0, data1 TEXT, data2 TEXT)";
-
-namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-  static std::atomic<unsigned> counter{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  const fs::path dir = fs::temp_directory_path() /
-                       ("cdv-recovery-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-  fs::create_directories(dir);
-  path_ = dir.string();
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-std::string TempDir::file(const std::string& name) const { return (fs::path(path_) / name).string(); }
 
 void ExecSql(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;

@@ -4,22 +4,20 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/contacts/temp_folder.h"
 #include "tests/recovery/page_builder.h"
 
 namespace cdvtest {
 
-// A fresh folder under the system's temporary folder, removed afterwards.
+// The shared temporary folder, its path as text as the SQLite-facing helpers
+// here take it.
 class TempDir {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const;
+  std::string path() const { return m_folder.path().u8string(); }
+  std::string file(const std::string& name) const { return m_folder.file(name); }
 
  private:
-  std::string path_;
+  cdv::test::TempFolder m_folder{"cdv-recovery"};
 };
 
 // The table used by the hand-built pages: 7 columns, raw_contact_id at 3 and

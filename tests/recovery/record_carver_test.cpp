@@ -4,6 +4,7 @@
 
 #include "tests/recovery/page_builder.h"
 
+namespace cdv {
 namespace {
 
 using cdvtest::Blob;
@@ -202,3 +203,4 @@ TEST(SmsCarving, FreeblockAndGap) {
 }
 
 }  // namespace
+}  // namespace cdv

@@ -7,7 +7,7 @@
 
 namespace cdvtest {
 
-std::string QuadraticContactsText(const std::vector<CarvedContact>& rows) {
+std::string QuadraticContactsText(const std::vector<cdv::CarvedContact>& rows) {
   std::string out;
   std::vector<size_t> used;
   const size_t n = rows.size();

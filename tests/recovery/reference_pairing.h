@@ -8,6 +8,6 @@
 
 namespace cdvtest {
 
-std::string QuadraticContactsText(const std::vector<CarvedContact>& rows);
+std::string QuadraticContactsText(const std::vector<cdv::CarvedContact>& rows);
 
 }  // namespace cdvtest

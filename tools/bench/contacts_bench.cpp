@@ -21,6 +21,7 @@
 #include "recovery/sqlite_parse.h"
 #include "tools/bench/heap_meter.h"
 
+namespace cdv {
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,9 +96,7 @@ void PrintGrowth(const char* phase, const Row& a, const Row& b, const Figure Row
               (b.*f).peakMiB / (a.*f).peakMiB, b.contacts / a.contacts, records);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   std::vector<int> sizes = {1000, 20000, 200000};
   fs::path data = fs::temp_directory_path() / "cardivane-bench";
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -194,3 +193,8 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace
+}  // namespace cdv
+
+int main(int argc, char** argv) { return cdv::Main(argc, argv); }

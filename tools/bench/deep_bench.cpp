@@ -23,6 +23,7 @@
 #include "tools/bench/generated_phone.h"
 #include "tools/bench/heap_meter.h"
 
+namespace cdv {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -77,9 +78,7 @@ size_t Carve(const std::string& path) {
 
 size_t Deep(const std::string& path) { return cdv::deep::RunDeepScan(path).contacts.size(); }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   std::vector<int> sizes = {40000, 200000};
   std::string data = CARDIVANE_BENCH_DATA;
   int repeat = 3;
@@ -127,3 +126,8 @@ int main(int argc, char** argv) {
               repeat, static_cast<double>(usage.ru_maxrss) / 1024.0);
   return 0;
 }
+
+}  // namespace
+}  // namespace cdv
+
+int main(int argc, char** argv) { return cdv::Main(argc, argv); }

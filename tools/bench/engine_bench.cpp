@@ -23,10 +23,15 @@
 #include "tools/bench/generated_phone.h"
 #include "tools/bench/heap_meter.h"
 
-class SqliteParseInspector {
- public:
-  static size_t carvedRows(const SqliteParse& e) { return e.m_carvedContacts.size(); }
-  static size_t leafPages(const SqliteParse& e) { return e.m_leafPages.size(); }
+namespace cdv {
+
+// Reads two of the engine's internal counts through a derived class (a
+// pointer to a protected member, taken here, applies to any engine).
+struct EngineCounts : SqliteParse {
+  using SqliteParse::m_carvedContacts;
+  using SqliteParse::m_leafPages;
+  static size_t carvedRows(const SqliteParse& e) { return (e.*&EngineCounts::m_carvedContacts).size(); }
+  static size_t leafPages(const SqliteParse& e) { return (e.*&EngineCounts::m_leafPages).size(); }
 };
 
 namespace {
@@ -76,8 +81,8 @@ struct EngineRun {
   size_t carvedRows = 0;
   size_t leafPages = 0;
   size_t lines = 0;
-  size_t heapPeak = 0;     // C++ heap above what was held before, bytes
-  size_t sqlitePeak = 0;   // SQLite's own allocations, bytes
+  size_t heapPeak = 0;    // C++ heap above what was held before, bytes
+  size_t sqlitePeak = 0;  // SQLite's own allocations, bytes
 };
 
 EngineRun RunEngine(const std::string& path) {
@@ -92,8 +97,8 @@ EngineRun RunEngine(const std::string& path) {
     SqliteParse engine(path, std::string());
     engine.startParse(ePaserContacts);
     text = engine.get_contacts_mem();
-    run.carvedRows = SqliteParseInspector::carvedRows(engine);
-    run.leafPages = SqliteParseInspector::leafPages(engine);
+    run.carvedRows = cdv::EngineCounts::carvedRows(engine);
+    run.leafPages = cdv::EngineCounts::leafPages(engine);
   }
   run.seconds = Seconds(start);
   run.cpuSeconds = CpuSeconds() - cpu;
@@ -115,9 +120,7 @@ std::vector<int> ParseSizes(const std::string& list) {
   return sizes;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   std::vector<int> sizes = {1000, 20000, 200000};
   std::string data = CARDIVANE_BENCH_DATA;
   int repeat = 5;
@@ -133,9 +136,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> files;
   for (int n : sizes) files.push_back(cdv::GeneratedPhone(data, n));
 
-  std::printf("\n%8s %7s %8s %8s %8s %6s %6s %7s %7s %7s %8s %8s %8s %6s %6s\n", "contacts", "file MB",
-              "engine", "(cpu)", "first", "MB/s", "leaves", "carved", "lines", "heap MB", "sqlite", "read",
-              "(cpu)", "ratio", "(cpu)");
+  std::printf("\n%8s %7s %8s %8s %8s %6s %6s %7s %7s %7s %8s %8s %8s %6s %6s\n", "contacts", "file MB", "engine",
+              "(cpu)", "first", "MB/s", "leaves", "carved", "lines", "heap MB", "sqlite", "read", "(cpu)", "ratio",
+              "(cpu)");
   double previous = 0, previousCpu = 0;
   for (size_t k = 0; k < sizes.size(); ++k) {
     const std::string& db = files[k];
@@ -170,9 +173,15 @@ int main(int argc, char** argv) {
   }
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("\nengine, read: best of %d runs with the file in the page cache, wall clock and (cpu) process\n"
-              "CPU time; first: the engine's first run in this process; heap MB: peak C++ heap of one engine\n"
-              "run; sqlite: SQLite's own peak; process peak resident set %.1f MB\n",
-              repeat, static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::printf(
+      "\nengine, read: best of %d runs with the file in the page cache, wall clock and (cpu) process\n"
+      "CPU time; first: the engine's first run in this process; heap MB: peak C++ heap of one engine\n"
+      "run; sqlite: SQLite's own peak; process peak resident set %.1f MB\n",
+      repeat, static_cast<double>(usage.ru_maxrss) / 1024.0);
   return 0;
 }
+
+}  // namespace
+}  // namespace cdv
+
+int main(int argc, char** argv) { return cdv::Main(argc, argv); }

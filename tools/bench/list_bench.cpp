@@ -22,6 +22,7 @@
 #include "ui/framework/message_map.h"
 #include "ui/framework/window_impl.h"
 
+namespace cdv {
 namespace {
 
 class BenchHost : public fw::CWindowImpl<BenchHost> {
@@ -165,9 +166,7 @@ Figures Run(HWND parent, int rows, bool searchPerCompare) {
     return f;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     std::vector<int> sizes;
     bool searchPerCompare = false;
     for (int i = 1; i < argc; ++i) {
@@ -206,3 +205,8 @@ int main(int argc, char** argv) {
     host.DestroyWindow();
     return 0;
 }
+
+}  // namespace
+}  // namespace cdv
+
+int main(int argc, char** argv) { return cdv::Main(argc, argv); }

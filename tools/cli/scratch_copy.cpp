@@ -30,8 +30,7 @@ bool CreatePrivateFolder(fs::path& folder) {
   if (ec) return false;
   std::random_device random;
   for (int attempt = 0; attempt < kFolderNameAttempts; ++attempt) {
-    const fs::path candidate =
-        temp / ("cardivane-" + std::to_string(random()) + "-" + std::to_string(random()));
+    const fs::path candidate = temp / ("cardivane-" + std::to_string(random()) + "-" + std::to_string(random()));
     if (fs::create_directory(candidate, ec) && !ec) {
       // Owner only, before anything is copied in (ignored where the file
       // system has no such bits; the user's temporary folder is private there).
@@ -49,9 +48,9 @@ bool Readable(const std::string& path) { return std::ifstream(NativePath(path), 
 }  // namespace
 
 ScratchCopy::~ScratchCopy() {
-  if (folder_.empty()) return;
+  if (m_folder.empty()) return;
   std::error_code ignored;
-  fs::remove_all(folder_, ignored);
+  fs::remove_all(m_folder, ignored);
 }
 
 bool ScratchCopy::Make(const std::string& path, std::ostream& err) {
@@ -72,13 +71,13 @@ bool ScratchCopy::Make(const std::string& path, std::ostream& err) {
       return false;
     }
   }
-  if (!CreatePrivateFolder(folder_)) {
+  if (!CreatePrivateFolder(m_folder)) {
     err << "cardivane-cli: no private folder can be made in the temporary folder\n";
     return false;
   }
   const fs::path name = NativePath(path).filename();
   for (size_t i = 0; i < inputs.size(); ++i) {
-    fs::path target = folder_ / name;
+    fs::path target = m_folder / name;
     target += NativePath(inputs[i].substr(path.size()));  // "", "-wal" or "-journal"
     std::error_code ec;
     if (!fs::copy_file(NativePath(inputs[i]), target, ec) || ec) {
@@ -86,7 +85,7 @@ bool ScratchCopy::Make(const std::string& path, std::ostream& err) {
       return false;
     }
   }
-  database_ = Utf16ToAnsi((folder_ / name).u16string());
+  m_database = Utf16ToAnsi((m_folder / name).u16string());
   return true;
 }
 

@@ -24,12 +24,12 @@ class ScratchCopy {
   bool Make(const std::string& path, std::ostream& err);
 
   // The copied database (narrow code page), under the input's file name.
-  const std::string& database() const { return database_; }
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::string& database() const { return m_database; }
+  const std::filesystem::path& folder() const { return m_folder; }
 
  private:
-  std::filesystem::path folder_;
-  std::string database_;
+  std::filesystem::path m_folder;
+  std::string m_database;
 };
 
 }  // namespace cdv

@@ -16,116 +16,116 @@ namespace cdv::phonesim {
 constexpr std::size_t kMinReceiveLimit = 64 * 1024;
 
 DeviceSession::DeviceSession(adb::ByteStream& link, PhoneFs& fs, const PhoneProfile& profile, Log log)
-    : link_(link), fs_(fs), profile_(profile), shell_(fs, profile_), log_(std::move(log)) {}
+    : m_link(link), m_fs(fs), m_profile(profile), m_shell(fs, m_profile), m_log(std::move(log)) {}
 
 bool DeviceSession::Send(std::uint32_t command, std::uint32_t arg0, std::uint32_t arg1, std::string_view payload) {
-  return adb::WriteString(link_, adb::EncodeWirePacket(command, arg0, arg1, payload, checksums_));
+  return adb::WriteString(m_link, adb::EncodeWirePacket(command, arg0, arg1, payload, m_checksums));
 }
 
 bool DeviceSession::OnConnect(std::uint32_t version, std::uint32_t max_data) {
   // A second CNXN is a reconnect: streams of the old session are gone.
-  streams_.clear();
-  connected_ = true;
-  checksums_ = std::min(version, profile_.Version()) < adb::kVersionSkipChecksum;
-  send_max_ = std::min<std::size_t>(profile_.MaxData(), max_data > 0 ? max_data : 4096);
-  log_("connected: host version " + std::to_string(version) + ", maxdata " + std::to_string(max_data));
-  return Send(adb::kCmdCnxn, profile_.Version(), profile_.MaxData(), profile_.Banner());
+  m_streams.clear();
+  m_connected = true;
+  m_checksums = std::min(version, m_profile.Version()) < adb::kVersionSkipChecksum;
+  m_sendMax = std::min<std::size_t>(m_profile.MaxData(), max_data > 0 ? max_data : 4096);
+  m_log("connected: host version " + std::to_string(version) + ", maxdata " + std::to_string(max_data));
+  return Send(adb::kCmdCnxn, m_profile.Version(), m_profile.MaxData(), m_profile.Banner());
 }
 
 std::unique_ptr<StreamService> DeviceSession::MakeService(const std::string& name) {
   adb::ShellServiceRequest shell;
   if (adb::ParseShellServiceName(name, &shell)) {
-    if (shell.v2 && !profile_.ShellV2()) return nullptr;
+    if (shell.v2 && !m_profile.ShellV2()) return nullptr;
     if (shell.command.empty()) return nullptr;  // interactive shells are not simulated
-    return std::make_unique<ShellService>(shell_, shell, profile_.old_phone);
+    return std::make_unique<ShellService>(m_shell, shell, m_profile.oldPhone);
   }
-  if (name == "sync:") return std::make_unique<SyncService>(fs_, profile_);
+  if (name == "sync:") return std::make_unique<SyncService>(m_fs, m_profile);
   return nullptr;
 }
 
-bool DeviceSession::OnOpen(std::uint32_t remote_id, std::string service_name) {
+bool DeviceSession::OnOpen(std::uint32_t remoteId, std::string service_name) {
   // The OPEN payload ends with a NUL.
   while (!service_name.empty() && service_name.back() == '\0') service_name.pop_back();
-  log_("open " + service_name);
+  m_log("open " + service_name);
   std::unique_ptr<StreamService> service = MakeService(service_name);
-  if (!service || remote_id == 0) {
-    log_("refused " + service_name);
-    return Send(adb::kCmdClse, 0, remote_id, {});
+  if (!service || remoteId == 0) {
+    m_log("refused " + service_name);
+    return Send(adb::kCmdClse, 0, remoteId, {});
   }
-  const std::uint32_t local_id = next_id_++;
-  streams_[local_id] = Stream{remote_id, std::move(service), false};
+  const std::uint32_t local_id = m_nextId++;
+  m_streams[local_id] = Stream{remoteId, std::move(service), false};
   // An OPEN counts as ready: the reply may follow the OKAY at once.
-  return Send(adb::kCmdOkay, local_id, remote_id, {}) && Pump(local_id);
+  return Send(adb::kCmdOkay, local_id, remoteId, {}) && Pump(local_id);
 }
 
 bool DeviceSession::Pump(std::uint32_t local_id) {
-  const auto it = streams_.find(local_id);
-  if (it == streams_.end() || it->second.write_in_flight) return true;
+  const auto it = m_streams.find(local_id);
+  if (it == m_streams.end() || it->second.writeInFlight) return true;
   Stream& stream = it->second;
   std::string piece;
   // A throttled phone sends small packets so that data trickles in evenly.
-  const std::size_t limit = profile_.throttle_kib_per_second > 0 ? std::min<std::size_t>(send_max_, 4096) : send_max_;
+  const std::size_t limit = m_profile.throttleKibPerSecond > 0 ? std::min<std::size_t>(m_sendMax, 4096) : m_sendMax;
   stream.service->TakeOutput(limit, &piece);
   if (!piece.empty()) {
-    if (profile_.throttle_kib_per_second > 0) {
-      const auto pause = std::chrono::microseconds(piece.size() * 1000000ull /
-                                                   (profile_.throttle_kib_per_second * 1024ull));
+    if (m_profile.throttleKibPerSecond > 0) {
+      const auto pause =
+          std::chrono::microseconds(piece.size() * 1000000ull / (m_profile.throttleKibPerSecond * 1024ull));
       std::this_thread::sleep_for(pause);
     }
-    stream.write_in_flight = true;
-    return Send(adb::kCmdWrte, local_id, stream.remote_id, piece);
+    stream.writeInFlight = true;
+    return Send(adb::kCmdWrte, local_id, stream.remoteId, piece);
   }
   if (stream.service->Finished()) {
-    const std::uint32_t remote_id = stream.remote_id;
-    streams_.erase(it);
-    return Send(adb::kCmdClse, local_id, remote_id, {});
+    const std::uint32_t remoteId = stream.remoteId;
+    m_streams.erase(it);
+    return Send(adb::kCmdClse, local_id, remoteId, {});
   }
   return true;
 }
 
 void DeviceSession::Run() {
-  const std::size_t receive_limit = std::max<std::size_t>(profile_.MaxData(), kMinReceiveLimit);
+  const std::size_t receive_limit = std::max<std::size_t>(m_profile.MaxData(), kMinReceiveLimit);
   adb::WirePacket packet;
   for (;;) {
-    const adb::WireReadResult read = adb::ReadWirePacket(link_, receive_limit, &packet);
+    const adb::WireReadResult read = adb::ReadWirePacket(m_link, receive_limit, &packet);
     if (read == adb::WireReadResult::kEnd) {
-      log_("disconnected");
+      m_log("disconnected");
       return;
     }
     if (read == adb::WireReadResult::kMalformed) {
-      log_("malformed packet; dropping the connection");
+      m_log("malformed packet; dropping the connection");
       return;
     }
     bool ok = true;
     if (packet.command == adb::kCmdCnxn) {
       ok = OnConnect(packet.arg0, packet.arg1);
-    } else if (!connected_) {
-      log_("ignored " + adb::WireCommandName(packet.command) + " before CNXN");
+    } else if (!m_connected) {
+      m_log("ignored " + adb::WireCommandName(packet.command) + " before CNXN");
     } else if (packet.command == adb::kCmdOpen) {
       ok = OnOpen(packet.arg0, packet.payload);
     } else if (packet.command == adb::kCmdOkay) {
       // OKAY(remote, local): our last WRTE on that stream was taken.
-      const auto it = streams_.find(packet.arg1);
-      if (it != streams_.end() && it->second.remote_id == packet.arg0) {
-        it->second.write_in_flight = false;
+      const auto it = m_streams.find(packet.arg1);
+      if (it != m_streams.end() && it->second.remoteId == packet.arg0) {
+        it->second.writeInFlight = false;
         ok = Pump(packet.arg1);
       }
     } else if (packet.command == adb::kCmdWrte) {
-      const auto it = streams_.find(packet.arg1);
-      if (it != streams_.end() && it->second.remote_id == packet.arg0) {
+      const auto it = m_streams.find(packet.arg1);
+      if (it != m_streams.end() && it->second.remoteId == packet.arg0) {
         ok = Send(adb::kCmdOkay, packet.arg1, packet.arg0, {});
         it->second.service->OnInput(packet.payload);
         ok = ok && Pump(packet.arg1);
       }
     } else if (packet.command == adb::kCmdClse) {
       // CLSE(remote, local) is not answered.
-      const auto it = streams_.find(packet.arg1);
-      if (it != streams_.end() && (packet.arg0 == 0 || it->second.remote_id == packet.arg0)) streams_.erase(it);
+      const auto it = m_streams.find(packet.arg1);
+      if (it != m_streams.end() && (packet.arg0 == 0 || it->second.remoteId == packet.arg0)) m_streams.erase(it);
     } else {
-      log_("ignored " + adb::WireCommandName(packet.command));
+      m_log("ignored " + adb::WireCommandName(packet.command));
     }
     if (!ok) {
-      log_("connection lost while sending");
+      m_log("connection lost while sending");
       return;
     }
   }

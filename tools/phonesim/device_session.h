@@ -29,28 +29,28 @@ class DeviceSession {
 
  private:
   struct Stream {
-    std::uint32_t remote_id = 0;
+    std::uint32_t remoteId = 0;
     std::unique_ptr<StreamService> service;
-    bool write_in_flight = false;
+    bool writeInFlight = false;
   };
 
   bool Send(std::uint32_t command, std::uint32_t arg0, std::uint32_t arg1, std::string_view payload);
   bool OnConnect(std::uint32_t version, std::uint32_t max_data);
-  bool OnOpen(std::uint32_t remote_id, std::string service_name);
+  bool OnOpen(std::uint32_t remoteId, std::string service_name);
   // Sends what the stream has ready, or closes it when its reply is complete.
   bool Pump(std::uint32_t local_id);
   std::unique_ptr<StreamService> MakeService(const std::string& name);
 
-  adb::ByteStream& link_;
-  PhoneFs& fs_;
-  const PhoneProfile profile_;
-  ShellInterpreter shell_;
-  Log log_;
-  bool connected_ = false;
-  bool checksums_ = true;  // until the server's CNXN says otherwise
-  std::size_t send_max_ = 4096;
-  std::uint32_t next_id_ = 1;
-  std::map<std::uint32_t, Stream> streams_;
+  adb::ByteStream& m_link;
+  PhoneFs& m_fs;
+  const PhoneProfile m_profile;
+  ShellInterpreter m_shell;
+  Log m_log;
+  bool m_connected = false;
+  bool m_checksums = true;  // until the server's CNXN says otherwise
+  std::size_t m_sendMax = 4096;
+  std::uint32_t m_nextId = 1;
+  std::map<std::uint32_t, Stream> m_streams;
 };
 
 }  // namespace cdv::phonesim

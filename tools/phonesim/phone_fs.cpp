@@ -11,8 +11,7 @@ using adb::RemoteStat;
 namespace {
 
 bool Under(const std::string& path, std::string_view prefix) {
-  return path.compare(0, prefix.size(), prefix) == 0 &&
-         (path.size() == prefix.size() || path[prefix.size()] == '/');
+  return path.compare(0, prefix.size(), prefix) == 0 && (path.size() == prefix.size() || path[prefix.size()] == '/');
 }
 
 struct Ownership {
@@ -84,8 +83,8 @@ std::optional<std::string> NormalizePhonePath(std::string_view path) {
 
 PhoneFs::PhoneFs(fs::path root) {
   std::error_code ec;
-  root_ = fs::canonical(root, ec);
-  if (ec) root_ = fs::absolute(root, ec);
+  m_root = fs::canonical(root, ec);
+  if (ec) m_root = fs::absolute(root, ec);
 }
 
 bool PhoneFs::Inside(const fs::path& host) const {
@@ -93,13 +92,13 @@ bool PhoneFs::Inside(const fs::path& host) const {
   std::error_code ec;
   const fs::path real = fs::weakly_canonical(host, ec);
   if (ec) return false;
-  const fs::path relative = real.lexically_relative(root_);
+  const fs::path relative = real.lexically_relative(m_root);
   return !relative.empty() && *relative.begin() != "..";
 }
 
 std::optional<PhoneFs::Node> PhoneFs::Lookup(const std::string& path) const {
   Node node;
-  node.host = path == "/" ? root_ : root_ / fs::u8path(path.substr(1));
+  node.host = path == "/" ? m_root : m_root / fs::u8path(path.substr(1));
   if (!Inside(node.host)) return std::nullopt;
   std::error_code ec;
   const fs::file_status status = fs::status(node.host, ec);
@@ -108,16 +107,16 @@ std::optional<PhoneFs::Node> PhoneFs::Lookup(const std::string& path) const {
   const Ownership owner = DefaultOwnership(path, directory);
   std::uint32_t perms = owner.perms;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto changed = modes_.find(path);
-    if (changed != modes_.end()) perms = changed->second;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto changed = m_modes.find(path);
+    if (changed != m_modes.end()) perms = changed->second;
   }
   RemoteStat& stat = node.stat;
   stat.mode = (directory ? adb::kModeDirectory : adb::kModeRegular) | perms;
   stat.uid = stat.gid = owner.uid;
   stat.nlink = directory ? 2 : 1;
   stat.dev = 0xfd00;
-  stat.ino = std::hash<std::string>{}(path) & 0xFFFFFFFFu;
+  stat.ino = std::hash<std::string>{}(path)&0xFFFFFFFFu;
   stat.size = directory ? 4096 : static_cast<std::uint64_t>(fs::file_size(node.host, ec));
   if (ec) stat.size = 0;
   const fs::file_time_type written = fs::last_write_time(node.host, ec);
@@ -192,8 +191,8 @@ std::uint32_t PhoneFs::Chmod(std::string_view path, std::uint32_t uid, std::uint
   Node node;
   if (const std::uint32_t error = Resolve(*normalized, uid, &node)) return error;
   if (uid != kRootUid && uid != node.stat.uid) return adb::kLinuxEPERM;
-  std::lock_guard<std::mutex> lock(mutex_);
-  modes_[*normalized] = mode & 07777u;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_modes[*normalized] = mode & 07777u;
   return 0;
 }
 

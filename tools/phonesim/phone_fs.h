@@ -57,9 +57,9 @@ class PhoneFs {
   std::optional<Node> Lookup(const std::string& path) const;
   bool Inside(const std::filesystem::path& host) const;
 
-  std::filesystem::path root_;
-  mutable std::mutex mutex_;
-  std::map<std::string, std::uint32_t> modes_;  // permission bits set by chmod
+  std::filesystem::path m_root;
+  mutable std::mutex m_mutex;
+  std::map<std::string, std::uint32_t> m_modes;  // permission bits set by chmod
 };
 
 }  // namespace cdv::phonesim

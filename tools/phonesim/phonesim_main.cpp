@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
     if (arg == "--root" && has_value) root = argv[++i];
     else if (arg == "--port" && has_value) port = std::strtoul(argv[++i], nullptr, 10);
     else if (arg == "--model" && has_value) profile.model = argv[++i];
-    else if (arg == "--throttle" && has_value) profile.throttle_kib_per_second = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-    else if (arg == "--old") profile.old_phone = true;
+    else if (arg == "--throttle" && has_value)
+      profile.throttleKibPerSecond = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    else if (arg == "--old") profile.oldPhone = true;
     else if (arg == "--no-root") profile.rooted = false;
     else if (arg == "--quiet") quiet = true;
     else {

@@ -47,7 +47,9 @@ bool ParseCommandLine(std::string_view line, std::vector<SimpleCommand>* command
     } else if (c == '"') {
       std::size_t j = i + 1;
       for (; j < line.size() && line[j] != '"'; ++j) {
-        if (line[j] == '\\' && j + 1 < line.size() && std::string_view("\"\\$`").find(line[j + 1]) != std::string_view::npos) ++j;
+        if (line[j] == '\\' && j + 1 < line.size() &&
+            std::string_view("\"\\$`").find(line[j + 1]) != std::string_view::npos)
+          ++j;
         word.push_back(line[j]);
       }
       if (j >= line.size()) {
@@ -93,8 +95,8 @@ std::string LongListing(const adb::RemoteStat& stat, const std::string& name) {
   char when[32] = "1970-01-01 00:00";
   const std::time_t seconds = static_cast<std::time_t>(stat.mtime);
   if (const std::tm* utc = std::gmtime(&seconds)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", utc);
-  return ModeString(stat) + " " + std::to_string(stat.nlink) + " " + UserName(stat.uid) + " " +
-         UserName(stat.gid) + " " + std::to_string(stat.size) + " " + when + " " + name + "\n";
+  return ModeString(stat) + " " + std::to_string(stat.nlink) + " " + UserName(stat.uid) + " " + UserName(stat.gid) +
+         " " + std::to_string(stat.size) + " " + when + " " + name + "\n";
 }
 
 bool ParseOctalMode(const std::string& text, std::uint32_t* mode) {
@@ -155,9 +157,9 @@ ShellResult ShellInterpreter::RunLine(std::string_view line, std::uint32_t uid, 
       result.out += UserName(uid) + "\n";
     } else if (name == "getprop") {
       const std::vector<std::pair<std::string, std::string>> props = {
-          {"ro.build.version.release", profile_.old_phone ? "4.4.2" : "9"},
-          {"ro.product.model", profile_.model},
-          {"ro.product.name", profile_.model}};
+          {"ro.build.version.release", m_profile.oldPhone ? "4.4.2" : "9"},
+          {"ro.product.model", m_profile.model},
+          {"ro.product.name", m_profile.model}};
       for (const auto& [key, value] : props) {
         if (args.empty()) result.out += "[" + key + "]: [" + value + "]\n";
         else if (args[0] == key) result.out += value + "\n";
@@ -172,7 +174,7 @@ ShellResult ShellInterpreter::RunLine(std::string_view line, std::uint32_t uid, 
         char mode_text[8];
         std::snprintf(mode_text, sizeof mode_text, "%04o", static_cast<unsigned>(mode));
         for (std::size_t i = 1; i < args.size(); ++i) {
-          if (const std::uint32_t e = fs_.Chmod(args[i], uid, mode)) {
+          if (const std::uint32_t e = m_fs.Chmod(args[i], uid, mode)) {
             fail("chmod: chmod '" + args[i] + "' to " + mode_text + ": " + adb::LinuxErrorText(e), 1);
           }
         }
@@ -180,7 +182,7 @@ ShellResult ShellInterpreter::RunLine(std::string_view line, std::uint32_t uid, 
     } else if (name == "cat") {
       for (const std::string& path : args) {
         std::unique_ptr<std::ifstream> file;
-        if (const std::uint32_t e = fs_.OpenForRead(path, uid, &file)) {
+        if (const std::uint32_t e = m_fs.OpenForRead(path, uid, &file)) {
           fail("cat: " + path + ": " + adb::LinuxErrorText(e), 1);
           continue;
         }
@@ -196,7 +198,7 @@ ShellResult ShellInterpreter::RunLine(std::string_view line, std::uint32_t uid, 
       if (paths.empty()) paths.push_back("/");
       for (const std::string& path : paths) {
         adb::RemoteStat stat;
-        if (const std::uint32_t e = fs_.Stat(path, uid, &stat)) {
+        if (const std::uint32_t e = m_fs.Stat(path, uid, &stat)) {
           fail("ls: " + path + ": " + adb::LinuxErrorText(e), 1);
           continue;
         }
@@ -205,7 +207,7 @@ ShellResult ShellInterpreter::RunLine(std::string_view line, std::uint32_t uid, 
           continue;
         }
         std::vector<PhoneDirEntry> entries;
-        if (const std::uint32_t e = fs_.List(path, uid, &entries)) {
+        if (const std::uint32_t e = m_fs.List(path, uid, &entries)) {
           fail("ls: " + path + ": " + adb::LinuxErrorText(e), 1);
           continue;
         }
@@ -224,7 +226,7 @@ ShellResult ShellInterpreter::RunLine(std::string_view line, std::uint32_t uid, 
         status = inner.status;
       }
     } else if (name == "su") {
-      if (!profile_.rooted) {
+      if (!m_profile.rooted) {
         fail(std::string(kShellName) + ": su: not found", 127);
       } else {
         // su [-c COMMAND] [-|-l|--mount-master] [USER] [COMMAND ARGS...]
@@ -245,7 +247,8 @@ ShellResult ShellInterpreter::RunLine(std::string_view line, std::uint32_t uid, 
           } else if (!user_seen && (arg == "shell" || arg == "2000")) {
             target = kShellUid;
             user_seen = true;
-          } else if (!user_seen && !arg.empty() && arg[0] != '/' && arg.find_first_not_of("0123456789") == std::string::npos) {
+          } else if (!user_seen && !arg.empty() && arg[0] != '/' &&
+                     arg.find_first_not_of("0123456789") == std::string::npos) {
             fail("su: unknown user " + arg, 1);
             bad_user = true;
             break;

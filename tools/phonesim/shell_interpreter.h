@@ -22,15 +22,15 @@ struct ShellResult {
 
 class ShellInterpreter {
  public:
-  ShellInterpreter(PhoneFs& fs, const PhoneProfile& profile) : fs_(fs), profile_(profile) {}
+  ShellInterpreter(PhoneFs& fs, const PhoneProfile& profile) : m_fs(fs), m_profile(profile) {}
 
   ShellResult Run(std::string_view line, std::uint32_t uid);
 
  private:
   ShellResult RunLine(std::string_view line, std::uint32_t uid, int depth);
 
-  PhoneFs& fs_;
-  const PhoneProfile profile_;
+  PhoneFs& m_fs;
+  const PhoneProfile m_profile;
 };
 
 }  // namespace cdv::phonesim

@@ -18,23 +18,22 @@ std::string TerminalLineEnds(const std::string& text) {
 
 }  // namespace
 
-ShellService::ShellService(ShellInterpreter& shell, const adb::ShellServiceRequest& request,
-                           bool terminal_line_ends) {
+ShellService::ShellService(ShellInterpreter& shell, const adb::ShellServiceRequest& request, bool terminal_line_ends) {
   const ShellResult result = shell.Run(request.command, kShellUid);
   if (request.v2) {
-    if (!result.out.empty()) reply_ += adb::EncodeShellPacket(adb::kShellStdout, result.out);
-    if (!result.err.empty()) reply_ += adb::EncodeShellPacket(adb::kShellStderr, result.err);
-    reply_ += adb::EncodeShellPacket(adb::kShellExit, std::string(1, static_cast<char>(result.status & 0xFF)));
+    if (!result.out.empty()) m_reply += adb::EncodeShellPacket(adb::kShellStdout, result.out);
+    if (!result.err.empty()) m_reply += adb::EncodeShellPacket(adb::kShellStderr, result.err);
+    m_reply += adb::EncodeShellPacket(adb::kShellExit, std::string(1, static_cast<char>(result.status & 0xFF)));
   } else {
-    reply_ = result.out + result.err;
-    if (terminal_line_ends || request.pty) reply_ = TerminalLineEnds(reply_);
+    m_reply = result.out + result.err;
+    if (terminal_line_ends || request.pty) m_reply = TerminalLineEnds(m_reply);
   }
 }
 
 void ShellService::TakeOutput(std::size_t max, std::string* out) {
-  const std::size_t n = std::min(max, reply_.size() - taken_);
-  out->append(reply_, taken_, n);
-  taken_ += n;
+  const std::size_t n = std::min(max, m_reply.size() - m_taken);
+  out->append(m_reply, m_taken, n);
+  m_taken += n;
 }
 
 }  // namespace cdv::phonesim

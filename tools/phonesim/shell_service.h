@@ -18,11 +18,11 @@ class ShellService final : public StreamService {
 
   void OnInput(std::string_view) override {}  // no command reads its input
   void TakeOutput(std::size_t max, std::string* out) override;
-  bool Finished() const override { return taken_ >= reply_.size(); }
+  bool Finished() const override { return m_taken >= m_reply.size(); }
 
  private:
-  std::string reply_;
-  std::size_t taken_ = 0;
+  std::string m_reply;
+  std::size_t m_taken = 0;
 };
 
 }  // namespace cdv::phonesim

@@ -6,27 +6,27 @@
 namespace cdv::phonesim {
 
 void SyncService::OnInput(std::string_view bytes) {
-  if (closing_) return;
-  input_.append(bytes);
+  if (m_closing) return;
+  m_input.append(bytes);
   HandleRequests();
 }
 
 void SyncService::Fail(const std::string& message) {
-  reply_ += adb::EncodeSyncHeader("FAIL", static_cast<std::uint32_t>(message.size())) + message;
-  input_.clear();
-  closing_ = true;
+  m_reply += adb::EncodeSyncHeader("FAIL", static_cast<std::uint32_t>(message.size())) + message;
+  m_input.clear();
+  m_closing = true;
 }
 
 void SyncService::HandleRequests() {
   // Requests wait while a file is being sent, so replies never interleave.
-  while (!closing_ && !file_ && input_.size() >= adb::kSyncHeaderSize) {
-    const adb::SyncHeader header = adb::DecodeSyncHeader(reinterpret_cast<const unsigned char*>(input_.data()));
+  while (!m_closing && !m_file && m_input.size() >= adb::kSyncHeaderSize) {
+    const adb::SyncHeader header = adb::DecodeSyncHeader(reinterpret_cast<const unsigned char*>(m_input.data()));
     if (header.id == "QUIT") {
-      input_.clear();
-      closing_ = true;
+      m_input.clear();
+      m_closing = true;
       return;
     }
-    const bool stat2 = profile_.StatV2() && (header.id == "STA2" || header.id == "LST2");
+    const bool stat2 = m_profile.StatV2() && (header.id == "STA2" || header.id == "LST2");
     if (header.id != "STAT" && !stat2 && header.id != "LIST" && header.id != "RECV") {
       Fail("unknown command " + header.id);
       return;
@@ -35,9 +35,9 @@ void SyncService::HandleRequests() {
       Fail("path too long");
       return;
     }
-    if (input_.size() < adb::kSyncHeaderSize + header.length) return;
-    const std::string path = input_.substr(adb::kSyncHeaderSize, header.length);
-    input_.erase(0, adb::kSyncHeaderSize + header.length);
+    if (m_input.size() < adb::kSyncHeaderSize + header.length) return;
+    const std::string path = m_input.substr(adb::kSyncHeaderSize, header.length);
+    m_input.erase(0, adb::kSyncHeaderSize + header.length);
 
     if (header.id == "RECV") {
       Recv(path);
@@ -45,25 +45,25 @@ void SyncService::HandleRequests() {
       List(path);
     } else {
       adb::RemoteStat stat;
-      const std::uint32_t error = fs_.Stat(path, kShellUid, &stat);
+      const std::uint32_t error = m_fs.Stat(path, kShellUid, &stat);
       if (header.id == "STAT") {
         // Version 1 has no error field: a failure is all zeros.
-        reply_ += adb::EncodeStatV1Reply(error == 0 ? stat : adb::RemoteStat{});
+        m_reply += adb::EncodeStatV1Reply(error == 0 ? stat : adb::RemoteStat{});
       } else {
         if (error != 0) {
           stat = adb::RemoteStat{};
           stat.error = error;
         }
-        reply_ += adb::EncodeStatV2Reply(header.id, stat);
+        m_reply += adb::EncodeStatV2Reply(header.id, stat);
       }
     }
   }
 }
 
 void SyncService::Recv(const std::string& path) {
-  const std::uint32_t error = fs_.OpenForRead(path, kShellUid, &file_);
+  const std::uint32_t error = m_fs.OpenForRead(path, kShellUid, &m_file);
   if (error != 0) {
-    file_.reset();
+    m_file.reset();
     Fail("open failed: " + adb::LinuxErrorText(error));
   }
 }
@@ -71,40 +71,40 @@ void SyncService::Recv(const std::string& path) {
 void SyncService::List(const std::string& path) {
   std::vector<PhoneDirEntry> entries;
   // adbd lists an unreadable folder as empty.
-  if (fs_.List(path, kShellUid, &entries) == 0) {
+  if (m_fs.List(path, kShellUid, &entries) == 0) {
     for (const PhoneDirEntry& entry : entries) {
-      reply_ += "DENT";
-      adb::AppendU32Le(reply_, entry.stat.mode);
-      adb::AppendU32Le(reply_, static_cast<std::uint32_t>(entry.stat.size));
-      adb::AppendU32Le(reply_, static_cast<std::uint32_t>(entry.stat.mtime));
-      adb::AppendU32Le(reply_, static_cast<std::uint32_t>(entry.name.size()));
-      reply_ += entry.name;
+      m_reply += "DENT";
+      adb::AppendU32Le(m_reply, entry.stat.mode);
+      adb::AppendU32Le(m_reply, static_cast<std::uint32_t>(entry.stat.size));
+      adb::AppendU32Le(m_reply, static_cast<std::uint32_t>(entry.stat.mtime));
+      adb::AppendU32Le(m_reply, static_cast<std::uint32_t>(entry.name.size()));
+      m_reply += entry.name;
     }
   }
-  reply_ += "DONE";
-  reply_.append(16, '\0');
+  m_reply += "DONE";
+  m_reply.append(16, '\0');
 }
 
 void SyncService::TakeOutput(std::size_t max, std::string* out) {
   // Whole packets: read ahead until the reply fills one or the file ends.
-  while (reply_.size() < max && file_) {
+  while (m_reply.size() < max && m_file) {
     std::string block(kDeviceDataBlock, '\0');
-    file_->read(block.data(), static_cast<std::streamsize>(block.size()));
-    block.resize(static_cast<std::size_t>(file_->gcount()));
+    m_file->read(block.data(), static_cast<std::streamsize>(block.size()));
+    block.resize(static_cast<std::size_t>(m_file->gcount()));
     if (!block.empty()) {
-      reply_ += adb::EncodeSyncHeader("DATA", static_cast<std::uint32_t>(block.size())) + block;
-    } else if (file_->eof()) {
-      reply_ += adb::EncodeSyncHeader("DONE", 0);
-      file_.reset();
+      m_reply += adb::EncodeSyncHeader("DATA", static_cast<std::uint32_t>(block.size())) + block;
+    } else if (m_file->eof()) {
+      m_reply += adb::EncodeSyncHeader("DONE", 0);
+      m_file.reset();
     } else {
-      file_.reset();
+      m_file.reset();
       Fail("read failed: I/O error");
     }
   }
-  const std::size_t n = std::min(max, reply_.size());
-  out->append(reply_, 0, n);
-  reply_.erase(0, n);
-  if (reply_.empty() && !file_) HandleRequests();
+  const std::size_t n = std::min(max, m_reply.size());
+  out->append(m_reply, 0, n);
+  m_reply.erase(0, n);
+  if (m_reply.empty() && !m_file) HandleRequests();
 }
 
 }  // namespace cdv::phonesim

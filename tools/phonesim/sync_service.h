@@ -19,11 +19,11 @@ constexpr std::size_t kDeviceDataBlock = 65528;
 
 class SyncService final : public StreamService {
  public:
-  SyncService(const PhoneFs& fs, const PhoneProfile& profile) : fs_(fs), profile_(profile) {}
+  SyncService(const PhoneFs& fs, const PhoneProfile& profile) : m_fs(fs), m_profile(profile) {}
 
   void OnInput(std::string_view bytes) override;
   void TakeOutput(std::size_t max, std::string* out) override;
-  bool Finished() const override { return closing_ && reply_.empty() && !file_; }
+  bool Finished() const override { return m_closing && m_reply.empty() && !m_file; }
 
  private:
   void HandleRequests();
@@ -31,12 +31,12 @@ class SyncService final : public StreamService {
   void Recv(const std::string& path);
   void List(const std::string& path);
 
-  const PhoneFs& fs_;
-  const PhoneProfile profile_;
-  std::string input_;
-  std::string reply_;
-  std::unique_ptr<std::ifstream> file_;  // the file a RECV is sending
-  bool closing_ = false;
+  const PhoneFs& m_fs;
+  const PhoneProfile m_profile;
+  std::string m_input;
+  std::string m_reply;
+  std::unique_ptr<std::ifstream> m_file;  // the file a RECV is sending
+  bool m_closing = false;
 };
 
 }  // namespace cdv::phonesim

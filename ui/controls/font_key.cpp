@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace cdv {
+
 unsigned FontMapKey(unsigned long long value) { return static_cast<unsigned>(value & 0xFFFFu); }
 
 FontKeyStyle DecodeFontKey(unsigned key, int baseHeight) {
@@ -14,3 +16,5 @@ FontKeyStyle DecodeFontKey(unsigned key, int baseHeight) {
     style.underline = (key & 0x2u) != 0;
     return style;
 }
+
+}  // namespace cdv

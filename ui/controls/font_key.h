@@ -5,6 +5,8 @@
 //   bits 3-7 part of the key only, bits 8-15 a signed height delta
 //   subtracted from the base height (+1 makes -11 into -12).
 
+namespace cdv {
+
 struct FontKeyStyle {
     int height;
     int weight;
@@ -15,3 +17,5 @@ struct FontKeyStyle {
 // The map key for a caller's value: its low 16 bits.
 unsigned FontMapKey(unsigned long long value);
 FontKeyStyle DecodeFontKey(unsigned key, int baseHeight);
+
+}  // namespace cdv

@@ -4,6 +4,8 @@
 
 #include "ui/controls/font_key.h"
 
+namespace cdv {
+
 TkFontPool& TkFontPool::Instance() {
     static TkFontPool pool;
     return pool;
@@ -41,3 +43,5 @@ HFONT TkFontPool::FontByKey(unsigned long long key) {
     if (font != nullptr) m_fonts[mapKey] = font;
     return font;
 }
+
+}  // namespace cdv

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+namespace cdv {
+
 class TkFontPool {
 public:
     // The one pool, built on first use.
@@ -30,3 +32,8 @@ private:
     LONG m_baseHeight;
     LOGFONTW m_base;
 };
+
+}  // namespace cdv
+
+// For callers outside namespace cdv.
+using cdv::TkFontPool;

@@ -6,6 +6,8 @@
 #include "ui/controls/skin.h"
 #include "ui/framework/gdi.h"
 
+namespace cdv {
+
 namespace {
 
 // The system button paints itself straight to the screen on these (check,
@@ -90,3 +92,5 @@ void CHeaderCheckBox::PaintContent(HDC dc, const RECT& client) {
     fw::GraphicsPtr graphics = fw::GraphicsForDC(dc);
     if (graphics) DrawStripFrame(*graphics, m_strip.get(), cdv::kListCheckFrames, frame, 0, y);
 }
+
+}  // namespace cdv

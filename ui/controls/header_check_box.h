@@ -9,6 +9,8 @@
 #include "ui/framework/gdiplus_support.h"
 #include "ui/framework/window_impl.h"
 
+namespace cdv {
+
 class CHeaderCheckBox : public fw::CWindowImpl<CHeaderCheckBox, fw::CButton> {
 public:
     CHeaderCheckBox();
@@ -30,3 +32,5 @@ private:
     fw::ImagePtr m_strip;
     bool m_hot = false;
 };
+
+}  // namespace cdv

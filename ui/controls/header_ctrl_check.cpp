@@ -10,6 +10,8 @@
 #include "ui/controls/self_paint.h"
 #include "ui/framework/app_module.h"
 
+namespace cdv {
+
 namespace {
 
 constexpr COLORREF kDividerColour = RGB(210, 210, 210);
@@ -146,3 +148,5 @@ void CHeaderCtrlCheck::PaintContent(HDC dc, const RECT& client) {
         }
     }
 }
+
+}  // namespace cdv

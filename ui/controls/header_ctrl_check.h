@@ -13,6 +13,8 @@
 #include "ui/controls/header_check_box.h"
 #include "ui/controls/tick_messages.h"
 
+namespace cdv {
+
 class CHeaderCtrlCheck : public fw::CWindowImpl<CHeaderCtrlCheck, fw::CHeaderCtrl> {
 public:
     // Loads the background strip (list_hearder.bmp) from the image folder.
@@ -46,3 +48,5 @@ private:
     void OnCheckAllClicked();
     bool OnReflectedNotify(const NMHDR* header, LRESULT& result);
 };
+
+}  // namespace cdv

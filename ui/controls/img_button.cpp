@@ -5,6 +5,8 @@
 #include "ui/controls/img_button_layout.h"
 #include "ui/controls/strip.h"
 
+namespace cdv {
+
 namespace {
 
 HCURSOR HandCursor() {
@@ -186,3 +188,5 @@ bool CImgButton::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM
         return fw::DefaultReflectionHandler(hWnd, msg, wParam, lParam, result);
     }
 }
+
+}  // namespace cdv

@@ -16,6 +16,8 @@
 #include "ui/framework/gdiplus_support.h"
 #include "ui/framework/window_impl.h"
 
+namespace cdv {
+
 class CImgButton : public fw::CWindowImpl<CImgButton, fw::CButton> {
 public:
     CImgButton() = default;
@@ -64,3 +66,8 @@ private:
     bool m_plainFace = false;
     fw::GdiBitmap m_background;
 };
+
+}  // namespace cdv
+
+// For callers outside namespace cdv.
+using cdv::CImgButton;

@@ -13,6 +13,8 @@
 #include "ui/controls/reflected_default.h"
 #include "ui/framework/gdi.h"
 
+namespace cdv {
+
 namespace {
 
 constexpr int kCellChars = 260;  // longest cell text read for drawing and sorting
@@ -341,3 +343,5 @@ bool CListViewCheck1::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM
         return ReflectedDefault(m_hWnd, msg, wParam, lParam, result);
     }
 }
+
+}  // namespace cdv

@@ -18,6 +18,8 @@
 #include "ui/framework/owner_draw.h"
 #include "ui/framework/window_impl.h"
 
+namespace cdv {
+
 class CListViewCheck1 : public fw::CWindowImpl<CListViewCheck1, fw::CListViewCtrl>,
                         public fw::COwnerDraw<CListViewCheck1> {
 public:
@@ -78,3 +80,8 @@ private:
     // outside them come from the system's own input handling.
     int m_listCallDepth = 0;
 };
+
+}  // namespace cdv
+
+// For callers outside namespace cdv.
+using cdv::CListViewCheck1;

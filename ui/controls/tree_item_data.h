@@ -5,9 +5,16 @@ namespace Gdiplus {
 class Image;
 }
 
+namespace cdv {
+
 struct TreeItemData {
     int kind;                // 0 = contacts
     int hasData;             // non-zero once the category holds records
     Gdiplus::Image* icon;    // the category's icon; not owned
     int spare;               // 0, not read
 };
+
+}  // namespace cdv
+
+// For callers outside namespace cdv.
+using cdv::TreeItemData;

@@ -9,6 +9,8 @@
 #include "ui/controls/reflected_default.h"
 #include "ui/framework/gdi.h"
 
+namespace cdv {
+
 namespace {
 
 constexpr int kCaptionChars = 260;
@@ -344,3 +346,5 @@ bool CTreeViewEx1::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lP
         return ReflectedDefault(m_hWnd, msg, wParam, lParam, result);
     }
 }
+
+}  // namespace cdv

@@ -18,6 +18,8 @@
 #include "ui/framework/gdiplus_support.h"
 #include "ui/framework/window_impl.h"
 
+namespace cdv {
+
 class CTreeViewEx1 : public fw::CWindowImpl<CTreeViewEx1, fw::CTreeViewCtrl> {
 public:
     CTreeViewEx1();
@@ -77,3 +79,8 @@ private:
 
     std::vector<std::unique_ptr<TreeItemData>> m_ownedRecords;
 };
+
+}  // namespace cdv
+
+// For callers outside namespace cdv.
+using cdv::CTreeViewEx1;

@@ -1,6 +1,6 @@
 #include "ui/framework/app_module.h"
 
-namespace fw {
+namespace cdv::fw {
 
 namespace {
 HINSTANCE g_instance = nullptr;
@@ -17,4 +17,4 @@ HINSTANCE CAppModule::GetModuleInstance() const { return ModuleInstance(); }
 
 HINSTANCE ModuleInstance() { return g_instance != nullptr ? g_instance : ::GetModuleHandleW(nullptr); }
 
-}  // namespace fw
+}  // namespace cdv::fw

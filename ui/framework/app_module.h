@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace fw {
+namespace cdv::fw {
 
 class CAppModule {
 public:
@@ -21,4 +21,7 @@ public:
 // The initialised module's instance, or the executable's when none is.
 HINSTANCE ModuleInstance();
 
-}  // namespace fw
+}  // namespace cdv::fw
+
+// The framework's short name, for code outside namespace cdv.
+namespace fw = cdv::fw;

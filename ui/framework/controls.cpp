@@ -1,6 +1,6 @@
 #include "ui/framework/controls.h"
 
-namespace fw {
+namespace cdv::fw {
 
 std::wstring CListViewCtrl::GetItemText(int index, int subItem) const {
     // LVM_GETITEMTEXT truncates silently; grow until the text fits.
@@ -37,4 +37,4 @@ std::wstring CTreeViewCtrl::GetItemText(HTREEITEM item) const {
     return buffer;
 }
 
-}  // namespace fw
+}  // namespace cdv::fw

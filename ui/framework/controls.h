@@ -10,7 +10,7 @@
 
 #include "ui/framework/window.h"
 
-namespace fw {
+namespace cdv::fw {
 
 class CButton : public CWindow {
 public:
@@ -106,4 +106,7 @@ public:
     std::wstring GetItemText(HTREEITEM item) const;
 };
 
-}  // namespace fw
+}  // namespace cdv::fw
+
+// The framework's short name, for code outside namespace cdv.
+namespace fw = cdv::fw;

@@ -3,7 +3,7 @@
 #include "ui/framework/handle_table.h"
 #include "ui/framework/message_scope.h"
 
-namespace fw {
+namespace cdv::fw {
 
 namespace {
 
@@ -108,4 +108,4 @@ INT_PTR CALLBACK CDialogImplCore::DialogProc(HWND hWnd, UINT msg, WPARAM wParam,
     return TRUE;
 }
 
-}  // namespace fw
+}  // namespace cdv::fw

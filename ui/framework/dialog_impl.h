@@ -20,7 +20,7 @@
 #include "ui/framework/message_map.h"
 #include "ui/framework/window.h"
 
-namespace fw {
+namespace cdv::fw {
 
 class CDialogImplCore : public CMessageMap {
 public:
@@ -71,4 +71,7 @@ public:
     }
 };
 
-}  // namespace fw
+}  // namespace cdv::fw
+
+// The framework's short name, for code outside namespace cdv.
+namespace fw = cdv::fw;

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace fw {
+namespace cdv::fw {
 
 // A GDI object (bitmap, font, brush, pen, region) deleted with DeleteObject.
 template <class H>
@@ -201,4 +201,7 @@ private:
     int m_height;
 };
 
-}  // namespace fw
+}  // namespace cdv::fw
+
+// The framework's short name, for code outside namespace cdv.
+namespace fw = cdv::fw;

@@ -1,6 +1,6 @@
 #include "ui/framework/gdiplus_support.h"
 
-namespace fw {
+namespace cdv::fw {
 
 ImagePtr LoadImageFile(const std::wstring& path) { return ImagePtr(new Gdiplus::Image(path.c_str())); }
 
@@ -16,4 +16,4 @@ UINT ImageHeight(Gdiplus::Image* image) {
 
 GraphicsPtr GraphicsForDC(HDC dc) { return GraphicsPtr(new Gdiplus::Graphics(dc)); }
 
-}  // namespace fw
+}  // namespace cdv::fw

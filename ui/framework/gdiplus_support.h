@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace fw {
+namespace cdv::fw {
 
 using ImagePtr = std::unique_ptr<Gdiplus::Image>;
 using GraphicsPtr = std::unique_ptr<Gdiplus::Graphics>;
@@ -25,4 +25,7 @@ UINT ImageHeight(Gdiplus::Image* image);
 // A graphics object drawing on a device context.
 GraphicsPtr GraphicsForDC(HDC dc);
 
-}  // namespace fw
+}  // namespace cdv::fw
+
+// The framework's short name, for code outside namespace cdv.
+namespace fw = cdv::fw;

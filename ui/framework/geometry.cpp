@@ -1,6 +1,6 @@
 #include "ui/framework/geometry.h"
 
-namespace fw {
+namespace cdv::fw {
 
 namespace {
 int KeepInside(int pos, int size, int low, int high) {
@@ -19,4 +19,4 @@ Point CentredOrigin(int width, int height, const Rect& reference, const Rect& wo
     return p;
 }
 
-}  // namespace fw
+}  // namespace cdv::fw

@@ -2,7 +2,7 @@
 // Plain rectangle arithmetic shared by the windowing layer and the controls.
 // No <windows.h> here: these functions are tested natively.
 
-namespace fw {
+namespace cdv::fw {
 
 struct Point {
     int x = 0;
@@ -27,4 +27,7 @@ struct Rect {
 // top edges win when the window is larger than the work area).
 Point CentredOrigin(int width, int height, const Rect& reference, const Rect& workArea);
 
-}  // namespace fw
+}  // namespace cdv::fw
+
+// The framework's short name, for code outside namespace cdv.
+namespace fw = cdv::fw;

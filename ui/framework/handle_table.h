@@ -8,7 +8,7 @@
 
 #include <unordered_map>
 
-namespace fw {
+namespace cdv::fw {
 
 class HandleTable {
 public:
@@ -45,4 +45,7 @@ private:
     std::unordered_map<HWND, void*> m_objects;
 };
 
-}  // namespace fw
+}  // namespace cdv::fw
+
+// The framework's short name, for code outside namespace cdv.
+namespace fw = cdv::fw;

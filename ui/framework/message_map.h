@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-namespace fw {
+namespace cdv::fw {
 
 // A reflected message is the original number plus kReflectBase. The reflected
 // range covers every system message below WM_USER.
@@ -57,4 +57,7 @@ bool ReflectNotifications(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam, L
 // system's default answer to the original message.
 bool DefaultReflectionHandler(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-}  // namespace fw
+}  // namespace cdv::fw
+
+// The framework's short name, for code outside namespace cdv.
+namespace fw = cdv::fw;

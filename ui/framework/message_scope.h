@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-namespace fw {
+namespace cdv::fw {
 
 class MessageScope {
 public:
@@ -44,4 +44,7 @@ bool CallMessageMap(Map& map, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
     }
 }
 
-}  // namespace fw
+}  // namespace cdv::fw
+
+// The framework's short name, for code outside namespace cdv.
+namespace fw = cdv::fw;

@@ -8,7 +8,7 @@
 
 #include "ui/framework/message_map.h"
 
-namespace fw {
+namespace cdv::fw {
 
 template <class T>
 class COwnerDraw {
@@ -42,4 +42,7 @@ public:
     void DeleteItem(DELETEITEMSTRUCT* /*dis*/) {}
 };
 
-}  // namespace fw
+}  // namespace cdv::fw
+
+// The framework's short name, for code outside namespace cdv.
+namespace fw = cdv::fw;

@@ -1,6 +1,6 @@
 #include "ui/framework/message_map.h"
 
-namespace fw {
+namespace cdv::fw {
 
 namespace {
 
@@ -87,4 +87,4 @@ bool DefaultReflectionHandler(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
     return true;
 }
 
-}  // namespace fw
+}  // namespace cdv::fw

@@ -2,7 +2,7 @@
 
 #include "ui/framework/geometry.h"
 
-namespace fw {
+namespace cdv::fw {
 
 namespace {
 
@@ -92,4 +92,4 @@ bool CWindow::CenterWindow(HWND reference) {
     return ::SetWindowPos(m_hWnd, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
 }
 
-}  // namespace fw
+}  // namespace cdv::fw

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace fw {
+namespace cdv::fw {
 
 class CWindow {
 public:
@@ -108,4 +108,7 @@ public:
     bool CenterWindow(HWND reference = nullptr);
 };
 
-}  // namespace fw
+}  // namespace cdv::fw
+
+// The framework's short name, for code outside namespace cdv.
+namespace fw = cdv::fw;

@@ -7,7 +7,7 @@
 #include "ui/framework/handle_table.h"
 #include "ui/framework/message_scope.h"
 
-namespace fw {
+namespace cdv::fw {
 
 namespace {
 
@@ -200,4 +200,4 @@ LRESULT CALLBACK CWindowImplCore::WindowProc(HWND hWnd, UINT msg, WPARAM wParam,
     return result;
 }
 
-}  // namespace fw
+}  // namespace cdv::fw

@@ -21,7 +21,7 @@
 #include "ui/framework/message_map.h"
 #include "ui/framework/window.h"
 
-namespace fw {
+namespace cdv::fw {
 
 struct WindowClassInfo {
     // Null: a name unique to the implementing class.
@@ -108,4 +108,7 @@ public:
     }
 };
 
-}  // namespace fw
+}  // namespace cdv::fw
+
+// The framework's short name, for code outside namespace cdv.
+namespace fw = cdv::fw;

@@ -50,11 +50,6 @@ void ExpectRecovered(const std::wstring& finishText, unsigned long long exportBy
 // The Contacts item keeps its bare name when nothing was loaded.
 std::wstring ContactsLabel(int n) { return n > 0 ? L"Contacts (" + std::to_wstring(n) + L")" : L"Contacts"; }
 
-DWORD FileSize(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
-}
-
 void CutFileInHalf(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
@@ -87,11 +82,6 @@ struct Outcome {
   unsigned long long exportBytes = 0;
   std::string failedStep;
 };
-
-bool InResults(CMainDlg& d) {
-  return d.Probe().page == 2 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER)) && Visible(d.Probe().tree->m_hWnd) &&
-         !Visible(d.Probe().progress);
-}
 
 bool OnFailurePage(CMainDlg& d) {
   return d.Probe().page == 1 && d.Probe().loadState == 0 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_REFRESH));

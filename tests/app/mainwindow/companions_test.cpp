@@ -70,11 +70,6 @@ struct Seen {
   std::string failedStep;
 };
 
-bool InResults(CMainDlg& d) {
-  return d.Probe().page == 2 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER)) && Visible(d.Probe().tree->m_hWnd) &&
-         !Visible(d.Probe().progress);
-}
-
 Seen RunToResults(ProgramFolder& program) {
   MainWindowSettings settings;
   settings.programFolder = program.Folder();

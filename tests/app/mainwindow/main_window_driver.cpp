@@ -161,6 +161,24 @@ bool ClickControl(HWND control) {
 
 bool Visible(HWND h) { return h != nullptr && ::IsWindowVisible(h) != FALSE; }
 
+bool InResults(CMainDlg& d) {
+  return d.Probe().page == 2 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER)) &&
+         Visible(d.Probe().tree->m_hWnd) && !Visible(d.Probe().progress);
+}
+
+Step ClickStep(std::string name, int id) {
+  return WaitFor(std::move(name), [id](CMainDlg& d) { return ClickControl(Item(d, id)); });
+}
+
+Step AnswerBox(std::string name, int buttonId, std::wstring* text) {
+  return WaitFor(std::move(name), [buttonId, text](CMainDlg& d) {
+    HWND box = OwnedPopup(d.m_hWnd);
+    if (box == nullptr) return false;
+    if (text != nullptr) *text = MessageBoxText(box);
+    return ClickControl(::GetDlgItem(box, buttonId));
+  });
+}
+
 int RowCount(CMainDlg& dlg) {
   CListViewCheck1* list = dlg.Probe().list;
   return list ? list->GetItemCount() : 0;

@@ -83,4 +83,13 @@ bool ClickRowCheck(CMainDlg& dlg, int row);
 
 bool Visible(HWND h);
 
+// The results page once the scan is over: no worker, Recover and the tree
+// showing, the progress bar hidden.
+bool InResults(CMainDlg& d);
+// Clicks one of the window's image buttons once it shows.
+Step ClickStep(std::string name, int id);
+// Answers the message box that is open over the window with one of its
+// buttons; `text`, when given, receives the box's text.
+Step AnswerBox(std::string name, int buttonId, std::wstring* text = nullptr);
+
 }  // namespace mwtest

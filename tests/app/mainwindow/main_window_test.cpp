@@ -41,25 +41,6 @@ std::wstring ContactsLabel(int n) { return L"Contacts (" + std::to_wstring(n) + 
 
 bool Acquiring(CMainDlg& d) { return d.Probe().page == 1 && d.Probe().loadState == -1 && d.Probe().worker != nullptr; }
 
-bool InResults(CMainDlg& d) {
-  return d.Probe().page == 2 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER)) && Visible(d.Probe().tree->m_hWnd) &&
-         !Visible(d.Probe().progress);
-}
-
-Step ClickStep(std::string name, int id) {
-  return WaitFor(std::move(name), [id](CMainDlg& d) { return ClickControl(Item(d, id)); });
-}
-
-// Answers the message box that is open over the window with one of its buttons.
-Step AnswerBox(std::string name, int buttonId, std::wstring* text = nullptr) {
-  return WaitFor(std::move(name), [buttonId, text](CMainDlg& d) {
-    HWND box = OwnedPopup(d.m_hWnd);
-    if (box == nullptr) return false;
-    if (text != nullptr) *text = MessageBoxText(box);
-    return ClickControl(::GetDlgItem(box, buttonId));
-  });
-}
-
 int RedPixels(const uitest::Capture& c, int top, int bottom) {
   int n = 0;
   for (int y = top; y < bottom && y < c.height; ++y) {

@@ -36,6 +36,11 @@ std::string ReadFileBytes(const std::wstring& path) {
   return bytes;
 }
 
+DWORD FileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
+}
+
 unsigned long long BytesUnder(const std::wstring& folder, const wchar_t* fileName) {
   unsigned long long bytes = 0;
   WIN32_FIND_DATAW found{};

@@ -50,6 +50,8 @@ std::wstring TestProgramFolder();
 std::wstring TestDatabase(const wchar_t* name);
 // A whole file's bytes (empty when it cannot be read).
 std::string ReadFileBytes(const std::wstring& path);
+// A file's size (its low 32 bits), 0 when it cannot be read.
+DWORD FileSize(const std::wstring& path);
 // The bytes of the files below `folder`, in every sub-folder; only the files
 // called `fileName` when it is given.
 unsigned long long BytesUnder(const std::wstring& folder, const wchar_t* fileName = nullptr);

@@ -19,6 +19,7 @@
 #include "tests/app/mainwindow/expected_load.h"
 #include "tests/app/mainwindow/main_window_driver.h"
 #include "tests/app/mainwindow/program_folder.h"
+#include "tests/contacts/export_file.h"
 #include "ui/controls/skin.h"
 
 namespace {
@@ -76,7 +77,7 @@ const wchar_t* LabelOf(const TruthRow& row) {
 std::string ExpectedExport(const std::vector<TruthRow>& truth, const std::set<int>& unticked,
                            const std::string& carvedText, const std::set<int>& untickedLines,
                            size_t liveLimit = SIZE_MAX) {
-  std::wstring text = L"Contacts:\n";
+  std::vector<std::wstring> liveLines, deletedLines;
   int noName = 0;
   int lastContact = -1;
   size_t written = 0;
@@ -89,26 +90,21 @@ std::string ExpectedExport(const std::vector<TruthRow>& truth, const std::set<in
       lastContact = row.rawContactId;
       name = row.nameSource == 40 ? row.name : L"No Name" + std::to_wstring(noName++);
     }
-    if (const wchar_t* label = LabelOf(row)) text += name + L"(" + label + L") : " + row.data1 + L"\n";
+    if (const wchar_t* label = LabelOf(row)) liveLines.push_back(name + L"(" + label + L") : " + row.data1);
   }
-  if (liveLimit == SIZE_MAX && !carvedText.empty()) {
-    text += std::wstring(66, L'-') + L"\nDeleted:\n";
+  const bool deletedPart = liveLimit == SIZE_MAX && !carvedText.empty();
+  if (deletedPart) {
     int number = 0;
     cdv::ForEachCarvedLine(carvedText, [&](std::string_view line) {
       const int n = number++;
       if (untickedLines.count(n) != 0) return;
       const size_t tab = line.find('\t');
       if (tab == std::string_view::npos) return;
-      text += cdv::win::WideFromUtf8(std::string(line.substr(0, tab))) + L" : " + cdv::win::WideFromUtf8(std::string(line.substr(tab + 1))) + L"\n";
+      deletedLines.push_back(cdv::win::WideFromUtf8(std::string(line.substr(0, tab))) + L" : " +
+                             cdv::win::WideFromUtf8(std::string(line.substr(tab + 1))));
     });
   }
-  std::string bytes = "\xFF\xFE";
-  for (wchar_t c : text) {
-    if (c == L'\n') bytes.append("\r\0", 2);
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>((c >> 8) & 0xFF));
-  }
-  return bytes;
+  return cdv::test::ExportFileBytesOf(cdv::test::ExportLines(liveLines, deletedLines, deletedPart));
 }
 
 // The one time-stamped folder a recover made under `picked`.
@@ -166,20 +162,6 @@ struct RecoverWatch {
   void Disarm(CMainDlg& d) { ::RemoveWindowSubclass(d.Probe().progress, &RecoverWatch::Hook, 2); }
 };
 
-Step ClickStep(std::string name, int id) {
-  return WaitFor(std::move(name), [id](CMainDlg& d) { return ClickControl(Item(d, id)); });
-}
-
-Step AnswerBox(std::string name, int buttonId, std::wstring* text) {
-  return WaitFor(std::move(name), [buttonId, text](CMainDlg& d) {
-    HWND box = OwnedPopup(d.m_hWnd);
-    if (box == nullptr) return false;
-    *text = MessageBoxText(box);
-    return ClickControl(::GetDlgItem(box, buttonId));
-  });
-}
-
-bool InResults(CMainDlg& d) { return d.Probe().page == 2 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER)); }
 
 TEST(RecoverTest, WritesTheTickedRecordsAndReportsTheCount) {
   SetImageFolder(TestProgramFolder() + L"image\\");

@@ -7,28 +7,28 @@ namespace {
 
 class FakeConnection final : public ByteStream {
  public:
-  explicit FakeConnection(FakeAdbServer& server) : server_(server) {}
+  explicit FakeConnection(FakeAdbServer& server) : m_server(server) {}
 
   std::ptrdiff_t ReadSome(void* buffer, std::size_t capacity) override {
-    if (position_ >= replies_.size()) return device_mode_ && server_.lose_link_after_reply ? -1 : 0;
-    const std::size_t n = std::min({capacity, server_.read_piece, replies_.size() - position_});
-    std::copy_n(replies_.data() + position_, n, static_cast<char*>(buffer));
-    position_ += n;
+    if (m_position >= m_replies.size()) return m_deviceMode && m_server.loseLinkAfterReply ? -1 : 0;
+    const std::size_t n = std::min({capacity, m_server.read_piece, m_replies.size() - m_position});
+    std::copy_n(m_replies.data() + m_position, n, static_cast<char*>(buffer));
+    m_position += n;
     return static_cast<std::ptrdiff_t>(n);
   }
 
   bool WriteAll(const void* data, std::size_t length) override {
     const std::string_view bytes(static_cast<const char*>(data), length);
-    if (device_mode_) {
-      server_.device_input.append(bytes);
+    if (m_deviceMode) {
+      m_server.device_input.append(bytes);
       return true;
     }
-    input_.append(bytes);
+    m_input.append(bytes);
     std::size_t size = 0;
-    while (input_.size() >= 4 && ParseHex4(std::string_view(input_).substr(0, 4), &size) &&
-           input_.size() >= 4 + size) {
-      const std::string request = input_.substr(4, size);
-      input_.erase(0, 4 + size);
+    while (m_input.size() >= 4 && ParseHex4(std::string_view(m_input).substr(0, 4), &size) &&
+           m_input.size() >= 4 + size) {
+      const std::string request = m_input.substr(4, size);
+      m_input.erase(0, 4 + size);
       Handle(request);
     }
     return true;
@@ -36,20 +36,20 @@ class FakeConnection final : public ByteStream {
 
  private:
   void Okay(const std::string& text) {
-    replies_ += "OKAY" + FrameHostRequest(text);
-    if (text.empty()) replies_ += "0000";
+    m_replies += "OKAY" + FrameHostRequest(text);
+    if (text.empty()) m_replies += "0000";
   }
-  void Fail(const std::string& reason) { replies_ += "FAIL" + FrameHostRequest(reason); }
+  void Fail(const std::string& reason) { m_replies += "FAIL" + FrameHostRequest(reason); }
 
   // The device a request names, or the reason the server would give.
   const FakeDevice* Select(const std::string& serial, std::string* reason) {
     if (serial.empty()) {
-      if (server_.devices.empty()) *reason = "no devices/emulators found";
-      else if (server_.devices.size() > 1) *reason = "more than one device/emulator";
-      else return &server_.devices[0];
+      if (m_server.devices.empty()) *reason = "no devices/emulators found";
+      else if (m_server.devices.size() > 1) *reason = "more than one device/emulator";
+      else return &m_server.devices[0];
       return nullptr;
     }
-    for (const FakeDevice& device : server_.devices) {
+    for (const FakeDevice& device : m_server.devices) {
       if (device.serial == serial) return &device;
     }
     *reason = "device '" + serial + "' not found";
@@ -57,18 +57,18 @@ class FakeConnection final : public ByteStream {
   }
 
   void Handle(const std::string& request) {
-    server_.requests.push_back(request);
+    m_server.requests.push_back(request);
     std::string reason;
     const std::string features_prefix = "host-serial:";
-    if (transport_chosen_) {
-      if (server_.refuse_service) {
-        replies_ += "FAIL0006closed";
+    if (m_transportChosen) {
+      if (m_server.refuseService) {
+        m_replies += "FAIL0006closed";
         return;
       }
-      replies_ += "OKAY" + server_.device_reply;
-      device_mode_ = true;
+      m_replies += "OKAY" + m_server.device_reply;
+      m_deviceMode = true;
     } else if (request == "host:version") {
-      Okay(server_.version);
+      Okay(m_server.version);
     } else if (request == "host:features" ||
                (request.rfind(features_prefix, 0) == 0 && request.size() > 9 &&
                 request.compare(request.size() - 9, 9, ":features") == 0)) {
@@ -79,8 +79,8 @@ class FakeConnection final : public ByteStream {
     } else if (request == "host:transport-any" || request.rfind("host:transport:", 0) == 0) {
       const std::string serial = request == "host:transport-any" ? "" : request.substr(15);
       if (Select(serial, &reason)) {
-        replies_ += "OKAY";
-        transport_chosen_ = true;
+        m_replies += "OKAY";
+        m_transportChosen = true;
       } else {
         Fail(reason);
       }
@@ -89,12 +89,12 @@ class FakeConnection final : public ByteStream {
     }
   }
 
-  FakeAdbServer& server_;
-  std::string input_;
-  std::string replies_;
-  std::size_t position_ = 0;
-  bool transport_chosen_ = false;
-  bool device_mode_ = false;
+  FakeAdbServer& m_server;
+  std::string m_input;
+  std::string m_replies;
+  std::size_t m_position = 0;
+  bool m_transportChosen = false;
+  bool m_deviceMode = false;
 };
 
 }  // namespace

@@ -25,8 +25,8 @@ class FakeAdbServer {
   std::string version = "0029";
   std::string device_reply;          // bytes the device sends after the service opens
   std::size_t read_piece = 1 << 20;  // the client's reads get at most this many bytes
-  bool lose_link_after_reply = false;
-  bool refuse_service = false;
+  bool loseLinkAfterReply = false;
+  bool refuseService = false;
   int refusals = 0;                  // connections refused before the server answers
   std::vector<std::string> requests;
   std::string device_input;          // what the client sent to the device

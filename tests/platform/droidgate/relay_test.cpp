@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/droidgate/commands.h"
 #include "adb/shell_protocol.h"
 #include "adb/sync_protocol.h"
+#include "tests/contacts/temp_folder.h"
 #include "tests/platform/droidgate/fake_adb_server.h"
 
 namespace cdv::adb {
@@ -46,15 +46,15 @@ RunResult RunDroidgate(FakeAdbServer& server, const std::vector<std::string>& ar
     ServerAccess access;
     access.port = port;
     access.connect = [&](std::uint16_t p) { return server.Connect(p); };
-    access.find_adb = [&] { return l.adb_path; };
-    access.start_server = [&](const std::string& path, std::uint16_t p, std::string*) {
+    access.findAdb = [&] { return l.adb_path; };
+    access.startServer = [&](const std::string& path, std::uint16_t p, std::string*) {
       l.started.push_back(path + " " + std::to_string(p));
       if (l.comes_up) l.comes_up->refusals = 2;
       return true;
     };
-    access.sleep_ms = [&](int) { ++l.sleeps; };
-    access.start_wait_ms = 1000;
-    access.retry_interval_ms = 100;
+    access.sleepMs = [&](int) { ++l.sleeps; };
+    access.startWaitMs = 1000;
+    access.retryIntervalMs = 100;
     return access;
   };
   RunResult result;
@@ -92,28 +92,7 @@ std::string Pattern(std::size_t size) {
   return bytes;
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("droidgate-" + std::string(info->name()) + "-" + std::to_string(std::rand()) + "-" +
-             std::to_string(counter++));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string File(const std::string& name) const { return (path_ / name).u8string(); }
-  std::string Path() const { return path_.u8string(); }
-
- private:
-  fs::path path_;
-};
+using TempFolder = cdv::test::TempFolder;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(fs::u8path(path), std::ios::binary);
@@ -160,7 +139,7 @@ TEST(RelayShell, V1PassesTheMixedStreamAndReportsSuccessLikeAdb) {
 
 TEST(RelayShell, RefusedServiceAndEmptyCommandFail) {
   FakeAdbServer server = OneDevice();
-  server.refuse_service = true;
+  server.refuseService = true;
   const RunResult refused = RunDroidgate(server, {"shell", "id"});
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.err, "error: closed\n");
@@ -213,14 +192,14 @@ TEST(RelayDevices, PicksTheDeviceLikeAdb) {
 // --- pull ---
 
 TEST(RelayPull, WritesTheFileFromDataSplitAnywhere) {
-  TempFolder temp;
+  TempFolder temp("droidgate");
   const std::string content = Pattern(2 * kSyncMaxData + 100);
   FakeAdbServer server = OneDevice();
   server.read_piece = 7;
   server.device_reply = Stat2(content.size()) + Data(content.substr(0, kSyncMaxData)) +
                         Data(content.substr(kSyncMaxData, kSyncMaxData)) +
                         Data(content.substr(2 * kSyncMaxData)) + Done();
-  const std::string local = temp.File("contacts2.db");
+  const std::string local = temp.file("contacts2.db");
   const RunResult r = RunDroidgate(server, {"pull", "/data/c.db", local});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadFile(local), content);
@@ -230,10 +209,10 @@ TEST(RelayPull, WritesTheFileFromDataSplitAnywhere) {
 }
 
 TEST(RelayPull, EmptyRemoteFileGivesAnEmptyLocalFile) {
-  TempFolder temp;
+  TempFolder temp("droidgate");
   FakeAdbServer server = OneDevice();
   server.device_reply = Stat2(0) + Done();
-  const std::string local = temp.File("empty");
+  const std::string local = temp.file("empty");
   ASSERT_EQ(RunDroidgate(server, {"pull", "/e", local}).code, 0);
   EXPECT_TRUE(fs::exists(fs::u8path(local)));
   EXPECT_EQ(fs::file_size(fs::u8path(local)), 0u);
@@ -255,11 +234,11 @@ TEST(RelayPull, FailedTransfersLeaveNoFile) {
       {"unknown frame", EncodeSyncHeader("WHAT", 0), false, "the device answered with an unknown sync message"},
   };
   for (const Case& c : cases) {
-    TempFolder temp;
+    TempFolder temp("droidgate");
     FakeAdbServer server = OneDevice();
     server.device_reply = Stat2(1000) + c.after_stat;
-    server.lose_link_after_reply = c.lose_link;
-    const std::string local = temp.File("copy.db");
+    server.loseLinkAfterReply = c.lose_link;
+    const std::string local = temp.file("copy.db");
     const RunResult r = RunDroidgate(server, {"pull", "/data/c.db", local});
     EXPECT_EQ(r.code, 1) << c.name;
     EXPECT_EQ(r.err, "adb: error: failed to copy '/data/c.db' to '" + local + "': " + c.message + "\n") << c.name;
@@ -270,18 +249,18 @@ TEST(RelayPull, FailedTransfersLeaveNoFile) {
 }
 
 TEST(RelayPull, EmptyDataBlocksAreHarmless) {
-  TempFolder temp;
+  TempFolder temp("droidgate");
   FakeAdbServer server = OneDevice();
   server.device_reply = Stat2(3) + Data("") + Data("abc") + Data("") + Done();
-  ASSERT_EQ(RunDroidgate(server, {"pull", "/p", temp.File("x")}).code, 0);
-  EXPECT_EQ(ReadFile(temp.File("x")), "abc");
+  ASSERT_EQ(RunDroidgate(server, {"pull", "/p", temp.file("x")}).code, 0);
+  EXPECT_EQ(ReadFile(temp.file("x")), "abc");
 }
 
 TEST(RelayPull, LocalFileThatCannotBeCreatedIsReported) {
-  TempFolder temp;
+  TempFolder temp("droidgate");
   FakeAdbServer server = OneDevice();
   server.device_reply = Stat2(3) + Data("abc") + Done();
-  const std::string local = temp.File("missing-folder/x.db");
+  const std::string local = temp.file("missing-folder/x.db");
   const RunResult r = RunDroidgate(server, {"pull", "/p", local});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err.rfind("adb: error: failed to copy '/p' to '" + local + "': cannot create the local file: ", 0), 0u)
@@ -289,8 +268,8 @@ TEST(RelayPull, LocalFileThatCannotBeCreatedIsReported) {
 }
 
 TEST(RelayPull, RefusalBeforeAnyDataLeavesAnExistingFileAlone) {
-  TempFolder temp;
-  const std::string local = temp.File("keep.db");
+  TempFolder temp("droidgate");
+  const std::string local = temp.file("keep.db");
   std::ofstream(fs::u8path(local), std::ios::binary) << "earlier copy";
   FakeAdbServer server = OneDevice();
   server.device_reply = Stat2(10) + Fail("open failed: Permission denied");
@@ -314,35 +293,35 @@ TEST(RelayPull, StatFailuresStopBeforeReceiving) {
        "adb: error: failed to stat remote object '/p': the connection to the device was lost\n"},
   };
   for (const Case& c : cases) {
-    TempFolder temp;
+    TempFolder temp("droidgate");
     FakeAdbServer server = OneDevice(c.features);
     server.device_reply = c.reply;
-    const RunResult r = RunDroidgate(server, {"pull", "/p", temp.File("x")});
+    const RunResult r = RunDroidgate(server, {"pull", "/p", temp.file("x")});
     EXPECT_EQ(r.code, 1) << c.name;
     EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_EQ(server.device_input.find("RECV"), std::string::npos) << c.name;
-    EXPECT_FALSE(fs::exists(fs::u8path(temp.File("x")))) << c.name;
+    EXPECT_FALSE(fs::exists(fs::u8path(temp.file("x")))) << c.name;
   }
 }
 
 TEST(RelayPull, StatV1IsUsedWithoutTheFeature) {
-  TempFolder temp;
+  TempFolder temp("droidgate");
   RemoteStat stat;
   stat.mode = kModeRegular | 0644;
   stat.size = 3;
   FakeAdbServer server = OneDevice("shell_v2");
   server.device_reply = EncodeStatV1Reply(stat) + Data("abc") + Done();
-  ASSERT_EQ(RunDroidgate(server, {"pull", "/p", temp.File("x")}).code, 0);
+  ASSERT_EQ(RunDroidgate(server, {"pull", "/p", temp.file("x")}).code, 0);
   EXPECT_EQ(server.device_input.substr(0, 4), "STAT");
-  EXPECT_EQ(ReadFile(temp.File("x")), "abc");
+  EXPECT_EQ(ReadFile(temp.file("x")), "abc");
 }
 
 TEST(RelayPull, IntoAFolderUsesTheRemoteName) {
-  TempFolder temp;
+  TempFolder temp("droidgate");
   FakeAdbServer server = OneDevice();
   server.device_reply = Stat2(2) + Data("ok") + Done();
-  ASSERT_EQ(RunDroidgate(server, {"pull", "/data/db/contacts2.db", temp.Path()}).code, 0);
-  EXPECT_EQ(ReadFile(temp.File("contacts2.db")), "ok");
+  ASSERT_EQ(RunDroidgate(server, {"pull", "/data/db/contacts2.db", temp.path().u8string()}).code, 0);
+  EXPECT_EQ(ReadFile(temp.file("contacts2.db")), "ok");
 }
 
 // --- the server itself ---
@@ -354,7 +333,7 @@ TEST(RelayServer, StartsAMissingServerOnceAndRetries) {
   Launcher launcher;
   launcher.comes_up = &server;
   RelayEnvironment environment;
-  environment.server_port = "15037";
+  environment.serverPort = "15037";
   const RunResult r = RunDroidgate(server, {"shell", "id"}, environment, &launcher);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(launcher.started, std::vector<std::string>{"/opt/sdk/adb 15037"});
@@ -415,7 +394,7 @@ TEST(RelayServer, PortComesFromTheOptionThenTheEnvironment) {
     FakeAdbServer server = OneDevice();
     server.device_reply = EncodeShellPacket(kShellExit, std::string(1, '\0'));
     RelayEnvironment environment;
-    environment.server_port = c.env;
+    environment.serverPort = c.env;
     const RunResult r = RunDroidgate(server, c.args, environment);
     EXPECT_EQ(r.code, c.code) << c.env.value_or("-") << " " << r.err;
     if (c.code == 0) {

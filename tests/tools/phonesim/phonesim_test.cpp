@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -12,6 +11,7 @@
 #include "adb/shell_protocol.h"
 #include "adb/sync_protocol.h"
 #include "adb/wire_protocol.h"
+#include "tests/contacts/temp_folder.h"
 #include "tools/phonesim/device_session.h"
 #include "tools/phonesim/phone_fs.h"
 #include "tools/phonesim/shell_interpreter.h"
@@ -35,29 +35,20 @@ std::string Pattern(std::size_t size) {
 class PhoneFolder {
  public:
   explicit PhoneFolder(std::size_t db_size = 1000) : db_content(Pattern(db_size)) {
-    static std::atomic<int> counter{0};
-    base_ = fs::temp_directory_path() /
-            ("phonesim-" + std::to_string(std::rand()) + "-" + std::to_string(counter++));
-    root = base_ / "phone";
+    root = m_base.path() / "phone";
     fs::create_directories(root / "data/data/com.android.providers.contacts/databases");
     fs::create_directories(root / "sdcard");
     std::ofstream(root / "data/data/com.android.providers.contacts/databases/contacts2.db", std::ios::binary)
         << db_content;
     std::ofstream(root / "sdcard/note.txt", std::ios::binary) << "hello\n";
-    std::ofstream(base_ / "secret.txt") << "outside";
+    std::ofstream(m_base.path() / "secret.txt") << "outside";
   }
-  ~PhoneFolder() {
-    std::error_code ec;
-    fs::remove_all(base_, ec);
-  }
-  PhoneFolder(const PhoneFolder&) = delete;
-  PhoneFolder& operator=(const PhoneFolder&) = delete;
 
   fs::path root;
   std::string db_content;
 
  private:
-  fs::path base_;
+  cdv::test::TempFolder m_base{"phonesim"};
 };
 
 TEST(PhonePath, NormalizesWithoutLeavingTheRoot) {
@@ -229,32 +220,32 @@ class ScriptedServer final : public adb::ByteStream {
   std::vector<WirePacket> received;
 
   void Queue(std::uint32_t command, std::uint32_t arg0, std::uint32_t arg1, std::string_view payload) {
-    queue_ += adb::EncodeWirePacket(command, arg0, arg1, payload, false);
+    m_queue += adb::EncodeWirePacket(command, arg0, arg1, payload, false);
   }
 
-  void QueueRaw(const std::string& bytes) { queue_ += bytes; }
+  void QueueRaw(const std::string& bytes) { m_queue += bytes; }
 
   std::ptrdiff_t ReadSome(void* buffer, std::size_t capacity) override {
-    const std::size_t n = std::min(capacity, queue_.size());
-    std::copy_n(queue_.data(), n, static_cast<char*>(buffer));
-    queue_.erase(0, n);
+    const std::size_t n = std::min(capacity, m_queue.size());
+    std::copy_n(m_queue.data(), n, static_cast<char*>(buffer));
+    m_queue.erase(0, n);
     return static_cast<std::ptrdiff_t>(n);
   }
 
   bool WriteAll(const void* data, std::size_t length) override {
-    pending_.append(static_cast<const char*>(data), length);
-    while (pending_.size() >= adb::kWireHeaderSize) {
-      const auto* h = reinterpret_cast<const unsigned char*>(pending_.data());
+    m_pending.append(static_cast<const char*>(data), length);
+    while (m_pending.size() >= adb::kWireHeaderSize) {
+      const auto* h = reinterpret_cast<const unsigned char*>(m_pending.data());
       const std::uint32_t size = adb::LoadU32Le(h + 12);
-      if (pending_.size() < adb::kWireHeaderSize + size) break;
+      if (m_pending.size() < adb::kWireHeaderSize + size) break;
       WirePacket packet;
       packet.command = adb::LoadU32Le(h);
       packet.arg0 = adb::LoadU32Le(h + 4);
       packet.arg1 = adb::LoadU32Le(h + 8);
       packet.checksum = adb::LoadU32Le(h + 16);
       EXPECT_EQ(adb::LoadU32Le(h + 20), packet.command ^ 0xFFFFFFFFu);
-      packet.payload = pending_.substr(adb::kWireHeaderSize, size);
-      pending_.erase(0, adb::kWireHeaderSize + size);
+      packet.payload = m_pending.substr(adb::kWireHeaderSize, size);
+      m_pending.erase(0, adb::kWireHeaderSize + size);
       received.push_back(packet);
       if (on_packet) on_packet(packet);
     }
@@ -262,8 +253,8 @@ class ScriptedServer final : public adb::ByteStream {
   }
 
  private:
-  std::string queue_;
-  std::string pending_;
+  std::string m_queue;
+  std::string m_pending;
 };
 
 constexpr std::uint32_t kHostStream = 77;
@@ -302,21 +293,21 @@ std::string RunService(const PhoneProfile& profile, PhoneFs& phone, const std::s
 TEST(PhoneSession, AnswersCnxnWithItsBannerAndNoAuth) {
   PhoneFolder folder;
   PhoneFs phone(folder.root);
-  for (bool old_phone : {false, true}) {
+  for (bool oldPhone : {false, true}) {
     PhoneProfile profile;
-    profile.old_phone = old_phone;
+    profile.oldPhone = oldPhone;
     ScriptedServer server;
     server.Queue(adb::kCmdCnxn, adb::kVersionSkipChecksum, 1 << 20, kHostBanner);
     DeviceSession(server, phone, profile, [](const std::string&) {}).Run();
     ASSERT_EQ(server.received.size(), 1u);
     const WirePacket& cnxn = server.received[0];
     EXPECT_EQ(cnxn.command, adb::kCmdCnxn);
-    EXPECT_EQ(cnxn.arg0, old_phone ? adb::kVersionWithChecksum : adb::kVersionSkipChecksum);
-    EXPECT_EQ(cnxn.arg1, old_phone ? 4096u : 256u * 1024u);
+    EXPECT_EQ(cnxn.arg0, oldPhone ? adb::kVersionWithChecksum : adb::kVersionSkipChecksum);
+    EXPECT_EQ(cnxn.arg1, oldPhone ? 4096u : 256u * 1024u);
     EXPECT_EQ(cnxn.payload.rfind("device::ro.product.name=Cardisim;", 0), 0u);
-    EXPECT_EQ(cnxn.payload.find("features=shell_v2,stat_v2") != std::string::npos, !old_phone);
+    EXPECT_EQ(cnxn.payload.find("features=shell_v2,stat_v2") != std::string::npos, !oldPhone);
     // An old phone checksums everything; a new one nothing once versions are known.
-    EXPECT_EQ(cnxn.checksum, old_phone ? adb::WireChecksum(cnxn.payload) : 0u);
+    EXPECT_EQ(cnxn.checksum, oldPhone ? adb::WireChecksum(cnxn.payload) : 0u);
   }
 }
 
@@ -345,7 +336,7 @@ TEST(PhoneSession, SyncPullRespectsTheOldPhonesPacketSizeAndChecksums) {
   PhoneFs phone(folder.root);
   phone.Chmod(kDb, kRootUid, 0777);
   PhoneProfile profile;
-  profile.old_phone = true;
+  profile.oldPhone = true;
   std::vector<WirePacket> packets;
   const std::string bytes = RunService(profile, phone, "sync:",
                                        adb::EncodeSyncRequest("STAT", kDb) + adb::EncodeSyncRequest("RECV", kDb) +
@@ -384,9 +375,9 @@ TEST(PhoneSession, SyncRefusesUnreadableFilesAndUnknownRequests) {
   EXPECT_EQ(RunService(PhoneProfile{}, phone, "sync:", adb::EncodeSyncRequest("RECV", kDb)),
             adb::EncodeSyncHeader("FAIL", static_cast<std::uint32_t>(denied.size())) + denied);
 
-  PhoneProfile old_phone;
-  old_phone.old_phone = true;
-  const std::string reply = RunService(old_phone, phone, "sync:", adb::EncodeSyncRequest("STA2", kDb));
+  PhoneProfile oldPhone;
+  oldPhone.oldPhone = true;
+  const std::string reply = RunService(oldPhone, phone, "sync:", adb::EncodeSyncRequest("STA2", kDb));
   EXPECT_EQ(reply.substr(0, 4), "FAIL");  // an old phone has no STA2
 
   const std::string stat = RunService(PhoneProfile{}, phone, "sync:",
@@ -408,20 +399,20 @@ TEST(PhoneSession, ShellRepliesInTheProtocolTheServiceNames) {
                 adb::EncodeShellPacket(adb::kShellStderr, "chmod: chmod '/x' to 0777: No such file or directory\n") +
                 adb::EncodeShellPacket(adb::kShellExit, "\x01"));
   EXPECT_EQ(RunService(PhoneProfile{}, phone, "shell:echo a; echo b", ""), "a\nb\n");
-  PhoneProfile old_phone;
-  old_phone.old_phone = true;
-  EXPECT_EQ(RunService(old_phone, phone, "shell:echo a; echo b", ""), "a\r\nb\r\n");
+  PhoneProfile oldPhone;
+  oldPhone.oldPhone = true;
+  EXPECT_EQ(RunService(oldPhone, phone, "shell:echo a; echo b", ""), "a\r\nb\r\n");
 }
 
 TEST(PhoneSession, RefusesUnknownServicesAndV2OnAnOldPhone) {
   PhoneFolder folder;
   PhoneFs phone(folder.root);
-  PhoneProfile old_phone;
-  old_phone.old_phone = true;
+  PhoneProfile oldPhone;
+  oldPhone.oldPhone = true;
   struct Case {
     const PhoneProfile* profile;
     const char* service;
-  } cases[] = {{nullptr, "reboot:"}, {nullptr, "shell:"}, {&old_phone, "shell,v2,raw:id"}};
+  } cases[] = {{nullptr, "reboot:"}, {nullptr, "shell:"}, {&oldPhone, "shell,v2,raw:id"}};
   const PhoneProfile modern;
   for (const Case& c : cases) {
     ScriptedServer server;

@@ -7,6 +7,7 @@
 #include "ui/controls/skin_path.h"
 #include "ui/controls/strip.h"
 
+namespace cdv {
 namespace {
 
 TEST(ImageFolderForProgram, DirectoryPlusImageFolder) {
@@ -66,3 +67,4 @@ TEST(ImageButtonLayout, FramePerState) {
 }
 
 }  // namespace
+}  // namespace cdv
