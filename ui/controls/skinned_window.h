@@ -23,9 +23,9 @@
 
 #include <vector>
 
-class CImgButton;
-
 namespace cdv {
+
+class CImgButton;
 
 class SkinnedWindow {
 public:
