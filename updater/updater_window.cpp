@@ -125,8 +125,7 @@ void CUpdaterWindow::PaintSkin(HDC dc) {
 
 void CUpdaterWindow::PaintFace(HDC dc, const RECT&) {
     PaintSkin(dc);
-    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
-    const COLORREF oldColor = ::GetTextColor(dc);
+    ::SetBkMode(dc, TRANSPARENT);
     TkFontPool& fonts = TkFontPool::Instance();
     {
         fw::SelectionGuard font(dc, fonts.FontByKey(0x200));
@@ -146,8 +145,6 @@ void CUpdaterWindow::PaintFace(HDC dc, const RECT&) {
         RECT status{kTextLeft, 92, kWidth - kTextLeft, kFooterTop - 4};
         ::DrawTextW(dc, m_status.c_str(), static_cast<int>(m_status.size()), &status, DT_WORDBREAK | DT_END_ELLIPSIS);
     }
-    ::SetTextColor(dc, oldColor);
-    ::SetBkMode(dc, oldMode);
 }
 
 bool CUpdaterWindow::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

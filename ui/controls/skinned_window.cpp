@@ -38,7 +38,12 @@ bool SkinnedWindow::HandleSkinnedMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
     case WM_PRINTCLIENT: {
         RECT client{};
         ::GetClientRect(hWnd, &client);
-        PaintFace(reinterpret_cast<HDC>(wParam), client);
+        // The caller's context comes back as it was given: text colour,
+        // background mode and selections are the painter's own business.
+        const HDC dc = reinterpret_cast<HDC>(wParam);
+        const int saved = ::SaveDC(dc);
+        PaintFace(dc, client);
+        if (saved != 0) ::RestoreDC(dc, saved);
         result = 0;
         return true;
     }

@@ -97,8 +97,7 @@ void CAboutBox::PaintFace(HDC mem, const RECT& client) {
         graphics.DrawImage(m_background.get(), 0, 0, W, H);
     }
 
-    const int oldMode = ::SetBkMode(mem, TRANSPARENT);
-    const COLORREF oldColor = ::GetTextColor(mem);
+    ::SetBkMode(mem, TRANSPARENT);
     TkFontPool& fonts = TkFontPool::Instance();
     {
         fw::SelectionGuard font(mem, fonts.FontByKey(0));
@@ -118,8 +117,6 @@ void CAboutBox::PaintFace(HDC mem, const RECT& client) {
         ::DrawTextW(mem, kWarning, -1, &warning, DT_WORDBREAK | DT_NOPREFIX);
         TextAt(mem, 40, 310, kCopyright);
     }
-    ::SetTextColor(mem, oldColor);
-    ::SetBkMode(mem, oldMode);
 }
 
 bool CAboutBox::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

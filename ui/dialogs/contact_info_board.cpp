@@ -121,8 +121,7 @@ void CContactInfoBoard::DrawContent(HDC dc, int dy) {
         graphics.DrawImage(m_picture.get(), kPictureLeft, kPictureTop + dy, kPictureSize, kPictureSize);
     }
 
-    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
-    const COLORREF oldColor = ::GetTextColor(dc);
+    ::SetBkMode(dc, TRANSPARENT);
     TkFontPool& fonts = TkFontPool::Instance();
     const int textLeft = static_cast<int>(fw::ImageWidth(m_picture.get())) + 35;
     const int textRight = m_canvas.right - 5;
@@ -160,8 +159,6 @@ void CContactInfoBoard::DrawContent(HDC dc, int dy) {
             DrawWrappedText(dc, line.value, value);
         }
     }
-    ::SetTextColor(dc, oldColor);
-    ::SetBkMode(dc, oldMode);
 }
 
 bool CContactInfoBoard::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -127,8 +127,7 @@ void CMsgBox::PaintFace(HDC mem, const RECT& client) {
         }
     }
 
-    const int oldMode = ::SetBkMode(mem, TRANSPARENT);
-    const COLORREF oldColor = ::GetTextColor(mem);
+    ::SetBkMode(mem, TRANSPARENT);
     {
         fw::GdiFont titleFont(get_font(L"Arial", 14, 400));
         fw::SelectionGuard selectTitle(mem, titleFont.get());
@@ -146,8 +145,6 @@ void CMsgBox::PaintFace(HDC mem, const RECT& client) {
         const UINT format = plan.singleLine ? (DT_SINGLELINE | DT_VCENTER) : (DT_WORDBREAK | DT_VCENTER);
         ::DrawTextW(mem, m_text.c_str(), static_cast<int>(m_text.size()), &rc, format | DT_NOPREFIX);
     }
-    ::SetTextColor(mem, oldColor);
-    ::SetBkMode(mem, oldMode);
 }
 
 bool CMsgBox::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
