@@ -32,7 +32,9 @@ namespace {
 
 using namespace mwtest;
 
-constexpr DWORD kCommandTimeoutMs = 1500;
+// Long enough for a stand-in started under Wine on a busy machine to reach
+// its first line; still shorter than the "slow" pull (ten pieces 400 ms apart).
+constexpr DWORD kCommandTimeoutMs = 3000;
 constexpr int kRelayCommands = 7;
 constexpr int kMsgBoxOkButton = 1011;
 
