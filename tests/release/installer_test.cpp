@@ -7,6 +7,7 @@
 
 #include <msi.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,43 @@ DWORD Run(std::wstring command) {
 
 DWORD Msiexec(const wchar_t* action, const std::wstring& target) {
     return Run(L"msiexec.exe " + std::wstring(action) + L" \"" + target + L"\" /qn");
+}
+
+// The image names of every process running now, for a failure's message.
+std::string RunningProcesses() {
+    std::string names;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return names;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+        names += " " + Narrow(entry.szExeFile);
+    }
+    ::CloseHandle(snapshot);
+    return names;
+}
+
+// Waits for every copy of the program a test before this one left behind: a
+// copy still running holds the single-instance claim, and the installed
+// program would rightly refuse to show a second window.
+bool NoCopyOfTheProgramRuns(DWORD timeoutMs) {
+    std::vector<HANDLE> copies;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+        if (_wcsicmp(entry.szExeFile, L"Cardivane.exe") != 0) continue;
+        HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID);
+        if (process != nullptr) copies.push_back(process);
+    }
+    ::CloseHandle(snapshot);
+    bool ended = true;
+    for (HANDLE process : copies) {
+        ended = ended && ::WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
+        ::CloseHandle(process);
+    }
+    return ended;
 }
 
 std::wstring KnownFolder(int csidl) {
@@ -153,6 +191,7 @@ protected:
         for (const Entry& entry : Entries()) Msiexec(L"/x", entry.productCode);
         ASSERT_TRUE(Entries().empty());
         ASSERT_FALSE(Exists(InstallFolder()));
+        ASSERT_TRUE(NoCopyOfTheProgramRuns(20000)) << "a copy of the program still runs:" << RunningProcesses();
     }
     void TearDown() override {
         for (const Entry& entry : Entries()) Msiexec(L"/x", entry.productCode);
@@ -206,7 +245,8 @@ TEST_F(Installer, UpgradesAnOlderVersionRunsFromProgramFilesAndUninstallsWithout
         RunningProgram program(InstallFolder() + L"\\Cardivane.exe");
         ASSERT_TRUE(program.Started());
         HWND main = program.WaitForMainWindow(30000);
-        ASSERT_NE(main, nullptr) << "the installed program shows its window";
+        ASSERT_NE(main, nullptr) << "the installed program shows its window; it ended with "
+                                 << program.WaitForExit(0) << "; running:" << RunningProcesses();
         wchar_t className[16] = {};
         ::GetClassNameW(main, className, 16);
         EXPECT_STREQ(className, L"#32770");
