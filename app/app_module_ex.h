@@ -3,6 +3,10 @@
 
 #include "ui/framework/app_module.h"
 
+namespace cdv {
+
 class CAppModuleEx : public fw::CAppModule {};
 
-extern CAppModuleEx g_module;
+}  // namespace cdv
+
+extern cdv::CAppModuleEx g_module;

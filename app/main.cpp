@@ -14,7 +14,7 @@
 #include "ui/controls/skin.h"
 #include "ui/controls/skin_path.h"
 
-CAppModuleEx g_module;
+cdv::CAppModuleEx g_module;
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     const cdv::win::ComSession com;
@@ -29,12 +29,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     INT_PTR code = 0;
     {
         const cdv::win::GdiplusSession gdiplus;
-        SetProductVersion(LoadProductVersion(kRegistrySubkey));
+        cdv::SetProductVersion(cdv::LoadProductVersion(cdv::kRegistrySubkey));
 
         // Held until the main window has closed.
-        const cdv::win::SingleInstance instanceClaim(kInstanceMutexName);
+        const cdv::win::SingleInstance instanceClaim(cdv::kInstanceMutexName);
         if (!instanceClaim.AlreadyRunning()) {
-            SetImageFolder(ImageFolderForProgram(ProgramFilePath()));
+            cdv::SetImageFolder(cdv::ImageFolderForProgram(cdv::ProgramFilePath()));
             cdv::CMainDlg dialog;
             code = dialog.DoModal(::GetActiveWindow());
         }

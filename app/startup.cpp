@@ -4,6 +4,8 @@
 
 #include "platform/qzutility/qzutility.h"
 
+namespace cdv {
+
 const wchar_t kRegistrySubkey[] = L"Software\\Marlowen\\Cardivane";
 const wchar_t kInstanceMutexName[] = L"6F1D2B9C-4E7A-4C53-9B0E-8A2F61D7C4E5";
 const wchar_t kDefaultVersion[] = L"1.0.0.1";
@@ -33,3 +35,5 @@ std::wstring ProgramFilePath() {
         buffer.resize(buffer.size() * 2);
     }
 }
+
+}  // namespace cdv

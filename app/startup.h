@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace cdv {
+
 // HKEY_CURRENT_USER key of the version record.
 extern const wchar_t kRegistrySubkey[];
 // Name of the single-instance mutex; the updater receives the same string.
@@ -20,3 +22,5 @@ std::wstring LoadProductVersion(const wchar_t* subkey);
 
 // Full path of this program's file.
 std::wstring ProgramFilePath();
+
+}  // namespace cdv

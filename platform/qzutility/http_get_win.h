@@ -27,6 +27,3 @@ struct HttpAnswer {
 HttpAnswer HttpGet(const std::wstring& url, const HttpLimits& limits = {});
 
 }  // namespace cdv::qz
-
-// The short name, for code outside namespace cdv.
-namespace qz = cdv::qz;

@@ -34,6 +34,3 @@ std::optional<std::string> LatestVersionIn(std::string_view manifest, std::strin
 bool ManifestOffersUpdate(std::string_view manifest, std::string_view productId, std::string_view current);
 
 }  // namespace cdv::qz
-
-// The short name, for code outside namespace cdv.
-namespace qz = cdv::qz;

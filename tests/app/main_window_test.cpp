@@ -9,6 +9,8 @@
 #include "tests/ui/harness/ui_harness.h"
 #include "ui/controls/skin.h"
 
+namespace cdv {
+
 namespace {
 
 class MainWindowTest : public ::testing::Test {
@@ -131,3 +133,5 @@ TEST_F(MainWindowTest, FailurePagePaintsItsTexts) {
 }
 
 }  // namespace
+
+}  // namespace cdv

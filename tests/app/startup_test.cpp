@@ -10,6 +10,8 @@
 #include "app/startup.h"
 #include "platform/qzutility/qzutility.h"
 
+namespace cdv {
+
 namespace {
 
 std::wstring TestKey() {
@@ -85,3 +87,5 @@ TEST_F(StartupTest, RegistryHelpersKeepTheirContract) {
 }
 
 }  // namespace
+
+}  // namespace cdv

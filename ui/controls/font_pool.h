@@ -34,6 +34,3 @@ private:
 };
 
 }  // namespace cdv
-
-// For callers outside namespace cdv.
-using cdv::TkFontPool;

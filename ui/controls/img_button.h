@@ -68,6 +68,3 @@ private:
 };
 
 }  // namespace cdv
-
-// For callers outside namespace cdv.
-using cdv::CImgButton;

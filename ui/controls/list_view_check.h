@@ -82,6 +82,3 @@ private:
 };
 
 }  // namespace cdv
-
-// For callers outside namespace cdv.
-using cdv::CListViewCheck1;

@@ -3,6 +3,8 @@
 #include "base/win/tallowkit.h"
 #include "ui/controls/strip.h"
 
+namespace cdv {
+
 void DrawWholeImage(Gdiplus::Graphics& graphics, Gdiplus::Image* image, int x, int y) {
     const int width = static_cast<int>(fw::ImageWidth(image));
     const int height = static_cast<int>(fw::ImageHeight(image));
@@ -30,3 +32,5 @@ void DrawStripFrame(Gdiplus::Graphics& graphics, Gdiplus::Image* strip, int fram
 void SkinGradientFill(HDC dc, const RECT& rect, COLORREF from, COLORREF to) {
     gradient_fillrect(dc, &rect, from, to, 0);
 }
+
+}  // namespace cdv

@@ -6,6 +6,8 @@
 
 #include "ui/framework/gdiplus_support.h"
 
+namespace cdv {
+
 // Draws the whole image at its pixel size (not scaled by the file's own
 // resolution); nothing for a missing image.
 void DrawWholeImage(HDC dc, Gdiplus::Image* image, int x, int y);
@@ -15,3 +17,5 @@ void DrawStripFrame(Gdiplus::Graphics& graphics, Gdiplus::Image* strip, int fram
 
 // The tree's selection band: the whole rectangle blended from `from` to `to`.
 void SkinGradientFill(HDC dc, const RECT& rect, COLORREF from, COLORREF to);
+
+}  // namespace cdv

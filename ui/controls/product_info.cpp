@@ -1,5 +1,7 @@
 #include "ui/controls/product_info.h"
 
+namespace cdv {
+
 const wchar_t kProductTitle[] = L"Marlowen Cardivane";
 
 namespace {
@@ -12,3 +14,5 @@ std::wstring& Version() {
 const std::wstring& ProductVersion() { return Version(); }
 
 void SetProductVersion(const std::wstring& version) { Version() = version; }
+
+}  // namespace cdv

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace cdv {
+
 // The product title shown on the skinned windows and passed to the updater.
 extern const wchar_t kProductTitle[];
 
@@ -10,3 +12,5 @@ extern const wchar_t kProductTitle[];
 // empty when the registry key could not be opened.
 const std::wstring& ProductVersion();
 void SetProductVersion(const std::wstring& version);
+
+}  // namespace cdv

@@ -7,6 +7,8 @@
 
 #include "ui/framework/message_map.h"
 
+namespace cdv {
+
 inline bool IsReflectedKind(UINT msg) {
     switch (msg) {
     case fw::OCM_COMMAND:
@@ -36,3 +38,5 @@ inline bool IsReflectedKind(UINT msg) {
 inline bool ReflectedDefault(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     return IsReflectedKind(msg) && fw::DefaultReflectionHandler(hWnd, msg, wParam, lParam, result);
 }
+
+}  // namespace cdv

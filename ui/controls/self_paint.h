@@ -8,6 +8,8 @@
 
 #include "ui/framework/gdi.h"
 
+namespace cdv {
+
 template <class T>
 bool HandleSelfPaint(T& control, HWND hWnd, UINT msg, WPARAM wParam, LRESULT& result) {
     switch (msg) {
@@ -33,3 +35,5 @@ bool HandleSelfPaint(T& control, HWND hWnd, UINT msg, WPARAM wParam, LRESULT& re
         return false;
     }
 }
+
+}  // namespace cdv

@@ -5,6 +5,8 @@
 #include "ui/controls/skin_path.h"
 #include "ui/framework/app_module.h"
 
+namespace cdv {
+
 namespace {
 
 std::wstring ProgramPath() {
@@ -36,3 +38,5 @@ fw::GdiBitmap SkinBitmap(const std::wstring& name) {
     return fw::GdiBitmap(static_cast<HBITMAP>(
         ::LoadImageW(fw::ModuleInstance(), SkinFilePath(name).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
 }
+
+}  // namespace cdv

@@ -9,6 +9,8 @@
 #include "ui/framework/gdi.h"
 #include "ui/framework/gdiplus_support.h"
 
+namespace cdv {
+
 // Fixed once at start-up; until then the folder beside this program's file.
 void SetImageFolder(const std::wstring& folder);
 const std::wstring& ImageFolder();
@@ -23,3 +25,5 @@ fw::ImagePtr SkinImage(const std::wstring& name);
 
 // A GDI bitmap of a skin file at its own size; empty when it cannot be read.
 fw::GdiBitmap SkinBitmap(const std::wstring& name);
+
+}  // namespace cdv

@@ -1,5 +1,7 @@
 #include "ui/controls/skin_path.h"
 
+namespace cdv {
+
 std::wstring ImageFolderForProgram(const std::wstring& programPath) {
     std::wstring dir = programPath;
     const size_t slash = dir.find_last_of(L"\\/");
@@ -12,3 +14,5 @@ std::wstring ImageFolderForProgram(const std::wstring& programPath) {
     }
     return dir + L"\\image\\";
 }
+
+}  // namespace cdv

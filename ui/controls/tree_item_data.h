@@ -15,6 +15,3 @@ struct TreeItemData {
 };
 
 }  // namespace cdv
-
-// For callers outside namespace cdv.
-using cdv::TreeItemData;

@@ -81,6 +81,3 @@ private:
 };
 
 }  // namespace cdv
-
-// For callers outside namespace cdv.
-using cdv::CTreeViewEx1;

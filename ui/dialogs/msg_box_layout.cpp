@@ -2,6 +2,8 @@
 
 #include "ui/controls/img_button_layout.h"
 
+namespace cdv {
+
 std::array<MsgBoxButtonPlace, 4> PlaceMsgBoxButtons(int clientWidth, int clientHeight, unsigned buttonSet,
                                                     const std::array<fw::Point, 4>& sizes) {
     static const unsigned kFlags[4] = {kMsgBoxOk, kMsgBoxCancel, kMsgBoxYes, kMsgBoxNo};
@@ -51,3 +53,5 @@ MsgBoxTextPlan PlanMsgBoxText(int clientWidth, int clientHeight, int cx, int cy)
     plan.rect.bottom = plan.rect.top + block;
     return plan;
 }
+
+}  // namespace cdv

@@ -6,6 +6,8 @@
 
 #include "ui/framework/geometry.h"
 
+namespace cdv {
+
 // Button-set flags.
 constexpr unsigned kMsgBoxOk = 0x0001;
 constexpr unsigned kMsgBoxYes = 0x0002;
@@ -38,3 +40,5 @@ struct MsgBoxTextPlan {
 // in the full height; a wider one is a block of cx / (W - 80) + 1 lines
 // centred vertically and word-wrapped from its top.
 MsgBoxTextPlan PlanMsgBoxText(int clientWidth, int clientHeight, int cx, int cy);
+
+}  // namespace cdv

@@ -22,6 +22,3 @@ public:
 HINSTANCE ModuleInstance();
 
 }  // namespace cdv::fw
-
-// The framework's short name, for code outside namespace cdv.
-namespace fw = cdv::fw;

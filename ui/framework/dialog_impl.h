@@ -72,6 +72,3 @@ public:
 };
 
 }  // namespace cdv::fw
-
-// The framework's short name, for code outside namespace cdv.
-namespace fw = cdv::fw;

@@ -202,6 +202,3 @@ private:
 };
 
 }  // namespace cdv::fw
-
-// The framework's short name, for code outside namespace cdv.
-namespace fw = cdv::fw;

@@ -26,6 +26,3 @@ UINT ImageHeight(Gdiplus::Image* image);
 GraphicsPtr GraphicsForDC(HDC dc);
 
 }  // namespace cdv::fw
-
-// The framework's short name, for code outside namespace cdv.
-namespace fw = cdv::fw;

@@ -28,6 +28,3 @@ struct Rect {
 Point CentredOrigin(int width, int height, const Rect& reference, const Rect& workArea);
 
 }  // namespace cdv::fw
-
-// The framework's short name, for code outside namespace cdv.
-namespace fw = cdv::fw;

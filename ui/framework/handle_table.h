@@ -46,6 +46,3 @@ private:
 };
 
 }  // namespace cdv::fw
-
-// The framework's short name, for code outside namespace cdv.
-namespace fw = cdv::fw;

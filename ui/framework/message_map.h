@@ -58,6 +58,3 @@ bool ReflectNotifications(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam, L
 bool DefaultReflectionHandler(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 }  // namespace cdv::fw
-
-// The framework's short name, for code outside namespace cdv.
-namespace fw = cdv::fw;

@@ -45,6 +45,3 @@ bool CallMessageMap(Map& map, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
 }
 
 }  // namespace cdv::fw
-
-// The framework's short name, for code outside namespace cdv.
-namespace fw = cdv::fw;

@@ -28,6 +28,8 @@
 #include "tests/app/mainwindow/program_folder.h"
 #include "ui/controls/skin.h"
 
+namespace cdv {
+
 namespace {
 
 using namespace mwtest;
@@ -426,3 +428,5 @@ TEST_F(AcquisitionFaultsTest, AnEngineThatThrowsStillEndsInTheResults) {
 }
 
 }  // namespace
+
+}  // namespace cdv

@@ -18,6 +18,8 @@
 #include "tests/app/mainwindow/program_folder.h"
 #include "ui/controls/skin.h"
 
+namespace cdv {
+
 namespace {
 
 using namespace mwtest;
@@ -162,3 +164,5 @@ TEST_F(CompanionsTest, WithoutAUsableLogTheDatabaseAloneIsUsed) {
 }
 
 }  // namespace
+
+}  // namespace cdv

@@ -12,7 +12,7 @@ namespace mwtest {
 WindowProgram::WindowProgram() {
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES};
   ::InitCommonControlsEx(&icc);
-  SetImageFolder(TestProgramFolder() + L"image\\");
+  cdv::SetImageFolder(TestProgramFolder() + L"image\\");
 }
 namespace {
 
@@ -133,7 +133,7 @@ HWND OwnedPopup(HWND main) {
 }
 
 std::wstring MessageBoxText(HWND box) {
-  auto* core = fw::CDialogImplCore::FromHandle(box);
+  auto* core = cdv::fw::CDialogImplCore::FromHandle(box);
   auto* msgBox = dynamic_cast<cdv::CMsgBox*>(core);
   return msgBox != nullptr ? msgBox->Text() : std::wstring();
 }
@@ -180,7 +180,7 @@ Step AnswerBox(std::string name, int buttonId, std::wstring* text) {
 }
 
 int RowCount(CMainDlg& dlg) {
-  CListViewCheck1* list = dlg.Probe().list;
+  cdv::CListViewCheck1* list = dlg.Probe().list;
   return list ? list->GetItemCount() : 0;
 }
 
@@ -188,18 +188,18 @@ cdv::ContactRecord* RowRecord(CMainDlg& dlg, int row) {
   LVITEMW item{};
   item.mask = LVIF_PARAM;
   item.iItem = row;
-  CListViewCheck1* list = dlg.Probe().list;
+  cdv::CListViewCheck1* list = dlg.Probe().list;
   if (!list || !list->GetItem(&item)) return nullptr;
   return reinterpret_cast<cdv::ContactRecord*>(item.lParam);
 }
 
 std::wstring RowText(CMainDlg& dlg, int row, int column) {
-  CListViewCheck1* list = dlg.Probe().list;
+  cdv::CListViewCheck1* list = dlg.Probe().list;
   return list ? list->GetItemText(row, column) : std::wstring();
 }
 
 int RowState(CMainDlg& dlg, int row) {
-  CListViewCheck1* list = dlg.Probe().list;
+  cdv::CListViewCheck1* list = dlg.Probe().list;
   return list ? list->RowState(row) : -1;
 }
 
@@ -210,15 +210,15 @@ std::wstring TreeText(CMainDlg& dlg, HTREEITEM item) { return dlg.Probe().tree->
 HWND Item(CMainDlg& dlg, int id) { return ::GetDlgItem(dlg.m_hWnd, id); }
 
 bool ClickRowCheck(CMainDlg& dlg, int row) {
-  CListViewCheck1* list = dlg.Probe().list;
+  cdv::CListViewCheck1* list = dlg.Probe().list;
   if (!list) return false;
   list->SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
   RECT bounds{};
   if (!list->GetItemRect(row, &bounds, LVIR_BOUNDS)) return false;
-  const fw::Rect zone =
-      cdv::ListCheckZone(fw::Rect{bounds.left, bounds.top, bounds.right, bounds.bottom},
-                         static_cast<int>(fw::ImageWidth(list->m_checkBoxImage.get())),
-                         static_cast<int>(fw::ImageHeight(list->m_checkBoxImage.get())));
+  const cdv::fw::Rect zone =
+      cdv::ListCheckZone(cdv::fw::Rect{bounds.left, bounds.top, bounds.right, bounds.bottom},
+                         static_cast<int>(cdv::fw::ImageWidth(list->m_checkBoxImage.get())),
+                         static_cast<int>(cdv::fw::ImageHeight(list->m_checkBoxImage.get())));
   ClickAt(list->m_hWnd, (zone.left + zone.right) / 2, (zone.top + zone.bottom) / 2);
   return true;
 }

@@ -19,6 +19,8 @@
 #include "ui/controls/font_pool.h"
 #include "ui/controls/skin.h"
 
+namespace cdv {
+
 namespace {
 
 using namespace mwtest;
@@ -650,3 +652,5 @@ TEST_F(MainWindowTest, ACommandLineThatWouldNotFitIsNotRun) {
 }
 
 }  // namespace
+
+}  // namespace cdv

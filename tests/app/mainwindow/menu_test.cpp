@@ -19,6 +19,8 @@
 #include "ui/controls/shell_open.h"
 #include "ui/controls/skin.h"
 
+namespace cdv {
+
 namespace {
 
 using namespace mwtest;
@@ -233,3 +235,5 @@ TEST_F(MenuTest, NoUpdateStartsNothing) {
 }
 
 }  // namespace
+
+}  // namespace cdv

@@ -13,6 +13,8 @@
 #include "tests/platform/siftdb/contacts_db_fixture.h"
 #include "ui/controls/skin.h"
 
+namespace cdv {
+
 namespace {
 
 using namespace mwtest;
@@ -40,3 +42,5 @@ TEST(ReaderStop, ClosingTheWindowEndsALongRead) {
 }
 
 }  // namespace
+
+}  // namespace cdv

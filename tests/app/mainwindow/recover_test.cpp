@@ -22,6 +22,8 @@
 #include "tests/contacts/export_file.h"
 #include "ui/controls/skin.h"
 
+namespace cdv {
+
 namespace {
 
 using namespace mwtest;
@@ -256,3 +258,5 @@ TEST(RecoverTest, WritesTheTickedRecordsAndReportsTheCount) {
 }
 
 }  // namespace
+
+}  // namespace cdv

@@ -153,7 +153,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring out = std::wstring(argv[1]) + L"\\";
   WindowProgram setup;
   // The version the installed program reads at start-up.
-  SetProductVersion(L"1.0.0.1");
+  cdv::SetProductVersion(L"1.0.0.1");
   const int failures = PageShots(out) + ResultsShots(out) + UpdaterShot(out);
   std::fprintf(stdout, "%d of %d pictures written\n", kPictures - failures, kPictures);
   return failures == 0 ? 0 : 1;

@@ -21,6 +21,8 @@
 #include "ui/dialogs/msg_box.h"
 #include "ui/framework/window_impl.h"
 
+namespace cdv {
+
 namespace {
 
 using uitest::Rgb;
@@ -215,3 +217,5 @@ TEST_F(SkinnedFacesTest, MainWindowBothPages) {
 }
 
 }  // namespace
+
+}  // namespace cdv

@@ -9,6 +9,8 @@
 #include "platform/qzutility/qzutility.h"
 #include "tests/platform/qzutility/local_http_server.h"
 
+namespace cdv {
+
 namespace {
 
 using updtest::Behaviour;
@@ -106,3 +108,5 @@ TEST(UpdateCheck, LatestVersionIsReadForTheUpdater) {
 }
 
 }  // namespace
+
+}  // namespace cdv

@@ -2,6 +2,8 @@
 
 #include "platform/qzutility/update_manifest.h"
 
+namespace cdv {
+
 namespace {
 
 struct VersionCase {
@@ -73,3 +75,5 @@ TEST(UpdateManifest, OnlyANewerVersionIsAnUpdate) {
 }
 
 }  // namespace
+
+}  // namespace cdv

@@ -17,6 +17,8 @@
 #include "ui/dialogs/about_box.h"
 #include "ui/framework/gdi.h"
 
+namespace cdv {
+
 namespace {
 
 using uitest::Rgb;
@@ -196,3 +198,5 @@ TEST_F(AboutBoxTest, MissingFaceStillGivesABoxThatCloses) {
 }
 
 }  // namespace
+
+}  // namespace cdv

@@ -18,6 +18,8 @@
 #include "ui/dialogs/contact_info_board.h"
 #include "ui/framework/window_impl.h"
 
+namespace cdv {
+
 namespace {
 
 using uitest::Rgb;
@@ -399,3 +401,5 @@ TEST_F(ContactCardTest, ClickTakesTheKeyboardFocus) {
 }
 
 }  // namespace
+
+}  // namespace cdv

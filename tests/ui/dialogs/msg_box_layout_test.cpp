@@ -4,6 +4,8 @@
 
 #include "ui/dialogs/msg_box_layout.h"
 
+namespace cdv {
+
 namespace {
 
 const std::array<fw::Point, 4> kSizes = {fw::Point{70, 26}, fw::Point{80, 26}, fw::Point{60, 26}, fw::Point{50, 26}};
@@ -59,3 +61,5 @@ TEST(PlanMsgBoxText, OneLineOrACentredBlock) {
 }
 
 }  // namespace
+
+}  // namespace cdv

@@ -13,6 +13,8 @@
 #include "ui/controls/skin.h"
 #include "ui/dialogs/msg_box.h"
 
+namespace cdv {
+
 namespace {
 
 constexpr int kW = 400;
@@ -222,3 +224,5 @@ TEST_F(MsgBoxTest, CancelAloneGivesItsId) {
 }
 
 }  // namespace
+
+}  // namespace cdv

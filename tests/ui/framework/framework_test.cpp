@@ -16,6 +16,8 @@
 #include "ui/framework/owner_draw.h"
 #include "ui/framework/window_impl.h"
 
+namespace cdv {
+
 namespace {
 
 constexpr UINT kPing = WM_APP + 1;
@@ -411,3 +413,5 @@ TEST(CenterWindow, OverVisibleOwnerElseInTheWorkArea) {
 }
 
 }  // namespace
+
+}  // namespace cdv

@@ -10,6 +10,8 @@
 #include "ui/framework/gdi.h"
 #include "ui/framework/gdiplus_support.h"
 
+namespace cdv {
+
 namespace {
 
 bool Alive(HGDIOBJ h) { return ::GetObjectType(h) != 0; }
@@ -123,3 +125,5 @@ TEST(GdiplusImage, MissingFileIsZeroSizedAndDrawsNothing) {
 }
 
 }  // namespace
+
+}  // namespace cdv

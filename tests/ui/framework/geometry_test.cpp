@@ -4,6 +4,8 @@
 
 #include "ui/framework/geometry.h"
 
+namespace cdv {
+
 namespace {
 
 TEST(CentredOrigin, CentresThenKeepsInsideTheWorkArea) {
@@ -35,3 +37,5 @@ TEST(CentredOrigin, WorkAreaNotAtTheOrigin) {
 }
 
 }  // namespace
+
+}  // namespace cdv

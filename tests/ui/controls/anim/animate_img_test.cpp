@@ -9,6 +9,8 @@
 #include "ui/controls/animate_img.h"
 #include "ui/framework/window_impl.h"
 
+namespace cdv {
+
 namespace {
 
 using uitest::Rgb;
@@ -150,3 +152,5 @@ TEST_F(AnimateImgTest, DestroyingTheObjectFirstStopsItsTimer) {
 }
 
 }  // namespace
+
+}  // namespace cdv

@@ -15,6 +15,8 @@
 #include "ui/framework/gdiplus_support.h"
 #include "ui/framework/window_impl.h"
 
+namespace cdv {
+
 namespace {
 
 constexpr uint32_t kColours[] = {0xE01010, 0x10E010, 0x1010E0, 0xE0E010};
@@ -147,3 +149,5 @@ TEST_F(LoadingGifTest, RealTimerRunsThePictureRound) {
 }
 
 }  // namespace
+
+}  // namespace cdv

@@ -17,6 +17,8 @@
 #include "ui/controls/shell_open.h"
 #include "ui/framework/window_impl.h"
 
+namespace cdv {
+
 namespace {
 
 using uitest::Rgb;
@@ -341,3 +343,5 @@ TEST_F(HyperlinkTest, PictureStaticKeepsItsOwnPainting) {
 }
 
 }  // namespace
+
+}  // namespace cdv

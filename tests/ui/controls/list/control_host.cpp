@@ -24,7 +24,7 @@ bool ControlHost::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARA
     if (msg == WM_NOTIFY && lParam != 0 && reinterpret_cast<const NMHDR*>(lParam)->code == TVN_SELCHANGEDW) {
         ++selectionChanges;
     }
-    return fw::ReflectNotifications(hWnd, msg, wParam, lParam, result);
+    return cdv::fw::ReflectNotifications(hWnd, msg, wParam, lParam, result);
 }
 
 }  // namespace uitest

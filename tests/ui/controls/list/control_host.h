@@ -18,7 +18,7 @@ struct SentMessage {
     bool operator==(const SentMessage& o) const { return msg == o.msg && wParam == o.wParam && lParam == o.lParam; }
 };
 
-class ControlHost : public fw::CWindowImpl<ControlHost> {
+class ControlHost : public cdv::fw::CWindowImpl<ControlHost> {
 public:
     ControlHost();
     ~ControlHost() override;

@@ -17,6 +17,8 @@
 #include "ui/controls/font_pool.h"
 #include "ui/controls/list_row_layout.h"
 
+namespace cdv {
+
 namespace {
 
 using uitest::Capture;
@@ -514,3 +516,5 @@ TEST_F(CheckListTest, AddRowFillsOneTextPerColumnAndIgnoresExtras) {
 }
 
 }  // namespace
+
+}  // namespace cdv

@@ -63,7 +63,7 @@ bool WriteTestSkin(const std::wstring& folder) {
     ok &= WriteBmp(folder + L"tree_closed.bmp", 16, 16, [](int, int) { return kGlyphColour; });
     ok &= WritePng(folder + L"treeroot.png", 16, 16, solid(kRootIconColour));
     ok &= WritePng(folder + L"contacts.png", 16, 16, solid(kCategoryIconColour));
-    SetImageFolder(folder);
+    cdv::SetImageFolder(folder);
     return ok;
 }
 

@@ -12,6 +12,8 @@
 #include "ui/framework/gdi.h"
 #include "ui/framework/window_impl.h"
 
+namespace cdv {
+
 namespace {
 
 using uitest::Near;
@@ -213,3 +215,5 @@ TEST_F(ImageButtonTest, MissingStripWithPlainFaceStaysUsable) {
 }
 
 }  // namespace
+
+}  // namespace cdv

@@ -11,6 +11,8 @@
 #include "ui/controls/skin_path.h"
 #include "ui/framework/gdi.h"
 
+namespace cdv {
+
 namespace {
 
 LOGFONTW FontOf(HFONT font) {
@@ -173,3 +175,5 @@ TEST(Tallowkit, GradientFillsTheWholeRectangleAndNothingElse) {
 }
 
 }  // namespace
+
+}  // namespace cdv

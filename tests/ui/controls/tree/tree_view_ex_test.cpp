@@ -15,6 +15,8 @@
 #include "tests/ui/harness/ui_harness.h"
 #include "ui/controls/skin.h"
 
+namespace cdv {
+
 namespace {
 
 using uitest::Capture;
@@ -298,3 +300,5 @@ TEST_F(TreeTest, SetCategoryFromAWorkerChangesTextAndDataOnTheTreesThread) {
 }
 
 }  // namespace
+
+}  // namespace cdv
