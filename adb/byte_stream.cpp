@@ -13,8 +13,6 @@ bool ReadExact(ByteStream& stream, void* buffer, std::size_t length) {
   return true;
 }
 
-bool WriteString(ByteStream& stream, std::string_view data) {
-  return stream.WriteAll(data.data(), data.size());
-}
+bool WriteString(ByteStream& stream, std::string_view data) { return stream.WriteAll(data.data(), data.size()); }
 
 }  // namespace cdv::adb

@@ -12,8 +12,8 @@ std::uint32_t WireChecksum(std::string_view payload) {
   return sum;
 }
 
-std::string EncodeWirePacket(std::uint32_t command, std::uint32_t arg0, std::uint32_t arg1,
-                             std::string_view payload, bool with_checksum) {
+std::string EncodeWirePacket(std::uint32_t command, std::uint32_t arg0, std::uint32_t arg1, std::string_view payload,
+                             bool with_checksum) {
   std::string packet;
   packet.reserve(kWireHeaderSize + payload.size());
   AppendU32Le(packet, command);

@@ -38,8 +38,8 @@ struct WirePacket {
 // The data_check field: a byte sum of the payload, not a CRC.
 std::uint32_t WireChecksum(std::string_view payload);
 
-std::string EncodeWirePacket(std::uint32_t command, std::uint32_t arg0, std::uint32_t arg1,
-                             std::string_view payload, bool with_checksum);
+std::string EncodeWirePacket(std::uint32_t command, std::uint32_t arg0, std::uint32_t arg1, std::string_view payload,
+                             bool with_checksum);
 
 enum class WireReadResult { kPacket, kEnd, kMalformed };
 

@@ -33,17 +33,14 @@ struct SmsColumns {
 // first byte below 7 is taken as the first serial type, any other byte as the
 // header-size byte of the overwritten cell and skipped. Returns false when no
 // data remains.
-bool FreeblockRecordArea(uint32_t sizeField, const uint8_t* afterHeader, size_t available,
-                         const uint8_t** data, size_t* length);
+bool FreeblockRecordArea(uint32_t sizeField, const uint8_t* afterHeader, size_t available, const uint8_t** data,
+                         size_t* length);
 
 void CarveContactFreeblock(const uint8_t* data, size_t length, const ContactColumns& columns,
                            std::vector<CarvedContact>& out);
-void CarveContactGap(const uint8_t* gap, size_t length, const ContactColumns& columns,
-                     std::vector<CarvedContact>& out);
+void CarveContactGap(const uint8_t* gap, size_t length, const ContactColumns& columns, std::vector<CarvedContact>& out);
 
-void CarveSmsFreeblock(const uint8_t* data, size_t length, const SmsColumns& columns,
-                       std::vector<CarvedSms>& out);
-void CarveSmsGap(const uint8_t* gap, size_t length, const SmsColumns& columns,
-                 std::vector<CarvedSms>& out);
+void CarveSmsFreeblock(const uint8_t* data, size_t length, const SmsColumns& columns, std::vector<CarvedSms>& out);
+void CarveSmsGap(const uint8_t* gap, size_t length, const SmsColumns& columns, std::vector<CarvedSms>& out);
 
 }  // namespace cdv

@@ -5,9 +5,7 @@
 SqliteParse::SqliteParse(const std::string& contactsDbPath, const std::string& smsDbPath)
     : m_contactsDbPath(contactsDbPath), m_smsDbPath(smsDbPath) {}
 
-SqliteParse::~SqliteParse() {
-  reset();
-}
+SqliteParse::~SqliteParse() { reset(); }
 
 void SqliteParse::reset() {
   m_leafPages.clear();
@@ -61,13 +59,9 @@ bool SqliteParse::walkTable(const std::string& path) {
   return true;
 }
 
-std::string SqliteParse::get_contacts_mem() {
-  return m_carvedText;
-}
+std::string SqliteParse::get_contacts_mem() { return m_carvedText; }
 
-int SqliteParse::calculateDataWidth(unsigned type) {
-  return static_cast<int>(cdv::SerialTypeWidth(type));
-}
+int SqliteParse::calculateDataWidth(unsigned type) { return static_cast<int>(cdv::SerialTypeWidth(type)); }
 
 int SqliteParse::checkDataType(unsigned type) {
   if (type >= 2 && type <= 5) return 1;
@@ -77,6 +71,4 @@ int SqliteParse::checkDataType(unsigned type) {
   return static_cast<int>(type);
 }
 
-int SqliteParse::getColunmcount(const std::string& /*a*/, const std::string& /*b*/) {
-  return 1;
-}
+int SqliteParse::getColunmcount(const std::string& /*a*/, const std::string& /*b*/) { return 1; }

@@ -8,7 +8,7 @@ namespace cdv::uprovia {
 
 struct UpdaterRequest {
   std::wstring productId;
-  std::wstring version;      // empty when the program knew none
+  std::wstring version;  // empty when the program knew none
   std::wstring windowTitle;
   std::wstring windowClass;
   std::wstring instanceId;

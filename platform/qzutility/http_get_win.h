@@ -11,8 +11,8 @@ struct HttpLimits {
   int resolveMs = 5000;
   int connectMs = 5000;
   int sendMs = 5000;
-  int receiveMs = 5000;  // per wait for the answer or the next piece of it
-  DWORD totalMs = 15000; // the longest the caller waits for the whole exchange
+  int receiveMs = 5000;   // per wait for the answer or the next piece of it
+  DWORD totalMs = 15000;  // the longest the caller waits for the whole exchange
   size_t maxBytes = 64 * 1024;
 };
 

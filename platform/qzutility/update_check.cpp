@@ -26,8 +26,7 @@ int __cdecl qzCheckUpdate(const wchar_t* productId, const wchar_t* currentVersio
   return cdv::qz::ManifestOffersUpdate(answer.body, Narrow(productId), Narrow(currentVersion)) ? 1 : 0;
 }
 
-int __cdecl qzGetLatestVersionW(const wchar_t* productId, const wchar_t* manifestUrl, wchar_t* buffer,
-                                DWORD capacity) {
+int __cdecl qzGetLatestVersionW(const wchar_t* productId, const wchar_t* manifestUrl, wchar_t* buffer, DWORD capacity) {
   if (buffer != nullptr && capacity > 0) buffer[0] = L'\0';
   if (productId == nullptr || manifestUrl == nullptr || buffer == nullptr || capacity == 0) return 0;
   const cdv::qz::HttpAnswer answer = cdv::qz::HttpGet(manifestUrl);

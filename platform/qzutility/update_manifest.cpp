@@ -33,7 +33,8 @@ std::optional<std::vector<uint32_t>> ParseVersion(std::string_view text) {
   size_t start = 0;
   for (;;) {
     const size_t dot = text.find('.', start);
-    const std::string_view part = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    const std::string_view part =
+        text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     if (part.empty() || part.size() > kMaxPartDigits || parts.size() == kMaxVersionParts) return std::nullopt;
     uint32_t value = 0;
     for (char c : part) {

@@ -13,9 +13,8 @@
 #endif
 
 extern "C" {
-typedef int(CDV_CDECL* SiftDbReadContactsFn)(const char* path, cdv::AuxRecord** aux,
-                                             cdv::ContactRecord** contacts, cdv::DataRecord** data,
-                                             cdv::MimeTypeRecord** mimeTypes);
+typedef int(CDV_CDECL* SiftDbReadContactsFn)(const char* path, cdv::AuxRecord** aux, cdv::ContactRecord** contacts,
+                                             cdv::DataRecord** data, cdv::MimeTypeRecord** mimeTypes);
 
 int CDV_CDECL SiftDbReadContacts(const char* path, cdv::AuxRecord** aux, cdv::ContactRecord** contacts,
                                  cdv::DataRecord** data, cdv::MimeTypeRecord** mimeTypes);

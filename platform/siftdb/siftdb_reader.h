@@ -57,9 +57,9 @@ struct SiftDbResult {
   ReaderLists lists;
   std::shared_ptr<RecordArena> storage;  // owns every record and string of `lists`
   int contactCount = 0;
-  bool opened = false;    // false: not a readable contacts database
-  bool cutShort = false;  // damage, the budget or a stop ended a table early
-  std::int64_t steps = 0;       // work done, for the benchmark
+  bool opened = false;     // false: not a readable contacts database
+  bool cutShort = false;   // damage, the budget or a stop ended a table early
+  std::int64_t steps = 0;  // work done, for the benchmark
   std::int64_t valueBytes = 0;
 };
 

@@ -20,8 +20,6 @@ void SiftDbStopEvent::Clear() {
 SiftDbStopWatch::SiftDbStopWatch()
     : m_event(::OpenEventW(SYNCHRONIZE, FALSE, SiftDbStopEventName(::GetCurrentProcessId()).c_str())) {}
 
-bool SiftDbStopWatch::Raised() const {
-  return m_event && ::WaitForSingleObject(m_event.Get(), 0) == WAIT_OBJECT_0;
-}
+bool SiftDbStopWatch::Raised() const { return m_event && ::WaitForSingleObject(m_event.Get(), 0) == WAIT_OBJECT_0; }
 
 }  // namespace cdv

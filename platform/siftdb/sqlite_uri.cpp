@@ -4,8 +4,8 @@ namespace cdv {
 namespace {
 
 bool Unreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~' || c == '/' || c == ':';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~' || c == '/' || c == ':';
 }
 
 }  // namespace
@@ -21,7 +21,7 @@ std::string SqliteFileUri(const std::string& utf8Path, const std::string& query)
       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
     uri += "///";  // C:/x is absolute: file:///C:/x
   } else if (path.size() >= 2 && path[0] == '/' && path[1] == '/') {
-    uri += "//";   // a UNC path keeps its server part: file:////server/share/x
+    uri += "//";  // a UNC path keeps its server part: file:////server/share/x
   }
   for (unsigned char c : path) {
     if (Unreserved(c)) {

@@ -35,7 +35,7 @@ TEST(HostProtocol, ParsesHexLengthsOfEitherCase) {
   struct Case {
     const char* text;
     std::optional<std::size_t> value;
-  } cases[] = {{"0029", 0x29}, {"ffff", 0xffff}, {"FFFF", 0xffff}, {"00aB", 0xab},
+  } cases[] = {{"0029", 0x29},         {"ffff", 0xffff},      {"FFFF", 0xffff},      {"00aB", 0xab},
                {"00g1", std::nullopt}, {"001", std::nullopt}, {"-001", std::nullopt}};
   for (const Case& c : cases) {
     std::size_t value = 0;
@@ -90,12 +90,9 @@ TEST(ShellProtocol, ParsesServiceOptionsBeforeTheFirstColon) {
     bool pty;
     const char* command;
   } cases[] = {
-      {"shell:ls -l", true, false, false, "ls -l"},
-      {"shell,v2,TERM=xterm,raw:echo a:b", true, true, false, "echo a:b"},
-      {"shell,v2,pty:id", true, true, true, "id"},
-      {"shell:", true, false, false, ""},
-      {"shellx:id", false, false, false, ""},
-      {"sync:", false, false, false, ""},
+      {"shell:ls -l", true, false, false, "ls -l"}, {"shell,v2,TERM=xterm,raw:echo a:b", true, true, false, "echo a:b"},
+      {"shell,v2,pty:id", true, true, true, "id"},  {"shell:", true, false, false, ""},
+      {"shellx:id", false, false, false, ""},       {"sync:", false, false, false, ""},
       {"shell", false, false, false, ""},
   };
   for (const Case& c : cases) {
@@ -172,9 +169,9 @@ TEST(SyncProtocol, Stat2ReplyHasThePackedLayout) {
   ASSERT_EQ(reply.size(), kStatV2ReplySize);
   const auto* p = reinterpret_cast<const unsigned char*>(reply.data());
   EXPECT_EQ(reply.substr(0, 4), "STA2");
-  EXPECT_EQ(LoadU32Le(p + 4), 13u);          // error
-  EXPECT_EQ(LoadU32Le(p + 24), 0100660u);    // mode after dev and ino
-  EXPECT_EQ(LoadU32Le(p + 32), 10002u);      // uid after nlink
+  EXPECT_EQ(LoadU32Le(p + 4), 13u);              // error
+  EXPECT_EQ(LoadU32Le(p + 24), 0100660u);        // mode after dev and ino
+  EXPECT_EQ(LoadU32Le(p + 32), 10002u);          // uid after nlink
   EXPECT_EQ(LoadU64Le(p + 40), 0x123456789ull);  // size after gid
   EXPECT_EQ(LoadU64Le(p + 56), 1700000000ull);   // mtime after atime
 
@@ -215,7 +212,10 @@ TEST(WireProtocol, HeaderHasMagicAndByteSumChecksum) {
   EXPECT_EQ(LoadU32Le(p + 12), 2u);
   EXPECT_EQ(LoadU32Le(p + 16), 0x100u);
   EXPECT_EQ(LoadU32Le(p + 20), kCmdWrte ^ 0xFFFFFFFFu);
-  EXPECT_EQ(LoadU32Le(reinterpret_cast<const unsigned char*>(EncodeWirePacket(kCmdWrte, 1, 2, "\x01\xff", false).data()) + 16), 0u);
+  EXPECT_EQ(
+      LoadU32Le(reinterpret_cast<const unsigned char*>(EncodeWirePacket(kCmdWrte, 1, 2, "\x01\xff", false).data()) +
+                16),
+      0u);
 }
 
 TEST(WireProtocol, ReaderRejectsBadMagicAndOversizedPayloads) {

@@ -80,10 +80,9 @@ std::string ExpectedList(const std::vector<std::string>& carved, const std::vect
 // The export file as UTF-8 text (converted from UTF-16 below).
 std::string ExpectedExport(const std::vector<std::string>& carved, const std::vector<TruthContact>& live) {
   static const std::map<int, std::string> kPhoneLabels = {
-      {1, "Home"},        {2, "Mobile"},      {3, "Work"},        {4, "WorkFax"},   {5, "HomeFax"},
-      {6, "Pager"},       {7, "Other"},       {10, "CompanyMain"}, {11, "ISDN"},    {13, "OtherFax"},
-      {14, "Radio"},      {15, "Telex"},      {16, "TTY_TTD"},    {17, "WorkMobile"}, {18, "WorkPager"},
-      {19, "Assistant"},  {20, "MMS"}};
+      {1, "Home"},     {2, "Mobile"},       {3, "Work"},       {4, "WorkFax"},    {5, "HomeFax"}, {6, "Pager"},
+      {7, "Other"},    {10, "CompanyMain"}, {11, "ISDN"},      {13, "OtherFax"},  {14, "Radio"},  {15, "Telex"},
+      {16, "TTY_TTD"}, {17, "WorkMobile"},  {18, "WorkPager"}, {19, "Assistant"}, {20, "MMS"}};
   static const std::map<int, std::string> kEmailLabels = {
       {1, "Home Email"}, {2, "Work Email"}, {3, "Other Email"}, {4, "Mobile Email"}};
   auto label = [](const std::map<int, std::string>& table, const std::string& code) {
@@ -163,17 +162,16 @@ TEST_P(CliOnGeneratedPhones, ListAndExportMatchTheGroundTruth) {
   ASSERT_FALSE(printed.empty());
   printed.pop_back();  // its line feed
   const std::filesystem::path file(printed);
-  EXPECT_EQ(file.parent_path().filename().string(),
-            "Contacts (" + std::to_string(carved.size() + live.size()) + ")");
+  EXPECT_EQ(file.parent_path().filename().string(), "Contacts (" + std::to_string(carved.size() + live.size()) + ")");
   EXPECT_EQ(file.parent_path().parent_path().parent_path(), folder.path());
   EXPECT_EQ(DecodeExport(test::ReadBytes(file)), ExpectedExport(carved, live));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, CliOnGeneratedPhones,
-    ::testing::Values(Phone{"modern", 120, "--deleted-share 0.3 --journal wal"},
-                      Phone{"kitkat", 120, "--deleted-share 0.3 --auto-vacuum none"},
-                      Phone{"upgraded", 120, "--deleted-share 0.3 --flagged 3 --removed-numbers 4"}));
+INSTANTIATE_TEST_SUITE_P(Layouts, CliOnGeneratedPhones,
+                         ::testing::Values(Phone{"modern", 120, "--deleted-share 0.3 --journal wal"},
+                                           Phone{"kitkat", 120, "--deleted-share 0.3 --auto-vacuum none"},
+                                           Phone{"upgraded", 120,
+                                                 "--deleted-share 0.3 --flagged 3 --removed-numbers 4"}));
 
 // Every contact deleted: the reader finds none, the carved rows are all there is.
 TEST(CliOnGeneratedPhones, EveryContactDeleted) {

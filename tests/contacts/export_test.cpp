@@ -103,22 +103,23 @@ TEST_F(Export, TheFormatItself) {
 
 TEST_F(Export, LabelsOfEachKindOfRow) {
   Ticked(1, "Ann");
-  records.Data(1, kPhone, "555-9", "12");       // MAIN: no label
-  records.Data(1, kPhone, "555-8", " +20x");    // read as 20
-  records.Data(1, kPhone, nullptr, nullptr);    // null value and code
+  records.Data(1, kPhone, "555-9", "12");     // MAIN: no label
+  records.Data(1, kPhone, "555-8", " +20x");  // read as 20
+  records.Data(1, kPhone, nullptr, nullptr);  // null value and code
   records.Data(1, kEmail, "a@home.example", "1");
   records.Data(1, kEmail, "a@x.example", "7");  // unknown code: "()"
   records.Data(1, kOrganization, "Acme", "1");
   records.Data(1, 42, "no mimetype record", "2");
   records.Data(1, kName, "Ann");
   Run(u"Contacts (1)");
-  EXPECT_EQ(test::ReadBytes(File("Contacts (1)")),
-            test::ExportFileBytes({u"Contacts:", u"Ann() : 555-9", u"Ann(MMS) : 555-8", u"Ann() : ",
-                       u"Ann(Home Email) : a@home.example", u"Ann() : a@x.example", u"Ann(Company) : Acme"}));
+  EXPECT_EQ(
+      test::ReadBytes(File("Contacts (1)")),
+      test::ExportFileBytes({u"Contacts:", u"Ann() : 555-9", u"Ann(MMS) : 555-8", u"Ann() : ",
+                             u"Ann(Home Email) : a@home.example", u"Ann() : a@x.example", u"Ann(Company) : Acme"}));
 }
 
 TEST_F(Export, NamesInManyScriptsAreWidenedFromTheNarrowCodePage) {
-  Ticked(1, "\xE5\x91\xA8\xE8\x8A\xB3");            // 周芳
+  Ticked(1, "\xE5\x91\xA8\xE8\x8A\xB3");               // 周芳
   records.Data(1, kPhone, "\xF0\x9F\xA7\x98 1", "2");  // an emoji outside the BMP
   Run(u"Contacts (1)");
   EXPECT_EQ(test::ReadBytes(File("Contacts (1)")),
@@ -148,8 +149,8 @@ TEST_F(Export, CarvedRecordsFollowTheDashLine) {
   loaded.carved.Append("unticked\t1")->ticked = 0;
   const ExportResult result = Run(u"Contacts (5)", false);
   EXPECT_EQ(result.result, 4);
-  EXPECT_EQ(test::ReadBytes(File("Contacts (4)")),
-            test::ExportFileBytes({u"Contacts:", u"Ann(Mobile) : 555", kDashes, u"Deleted:", u"Bob : 777", u"N/A : 888"}));
+  EXPECT_EQ(test::ReadBytes(File("Contacts (4)")), test::ExportFileBytes({u"Contacts:", u"Ann(Mobile) : 555", kDashes,
+                                                                          u"Deleted:", u"Bob : 777", u"N/A : 888"}));
   EXPECT_EQ(loaded.processedCount, 4);  // the line without a TAB counts too
 }
 
@@ -161,19 +162,19 @@ TEST_F(Export, WholeDeletedContactsInPlaceOfTheCarvedRecords) {
   loaded.carvedText = "Bob\t777\r\n";
   loaded.carved.Append("Bob\t777");
   const std::vector<ExportedContact> whole = {
-      {u"Zo\u00EB \U0001F600", {{u"Mobile", u"+1 206"}, {u"", u"556"}, {u"Work Email", u"z@x.example"},
-                                 {u"Company", u"Umbrella"}}},
+      {u"Zo\u00EB \U0001F600",
+       {{u"Mobile", u"+1 206"}, {u"", u"556"}, {u"Work Email", u"z@x.example"}, {u"Company", u"Umbrella"}}},
       {u"", {{u"Home", u"5550100"}}},  // no name: numbered after the live contacts
-      {u"Empty", {}},                   // no lines, still counted
+      {u"Empty", {}},                  // no lines, still counted
   };
   deleted = &whole;
   const ExportResult result = Run(u"Contacts (5)");
   EXPECT_EQ(result.result, 5);  // two live and three whole, not the carved record
   EXPECT_EQ(test::ReadBytes(File("Contacts (5)")),
-            test::ExportFileBytes({u"Contacts:", u"Ann(Mobile) : 555", u"No Name0(Mobile) : +1 555 0100", kDashes, u"Deleted:",
-                       u"Zo\u00EB \U0001F600(Mobile) : +1 206", u"Zo\u00EB \U0001F600() : 556",
-                       u"Zo\u00EB \U0001F600(Work Email) : z@x.example", u"Zo\u00EB \U0001F600(Company) : Umbrella",
-                       u"No Name1(Home) : 5550100"}));
+            test::ExportFileBytes({u"Contacts:", u"Ann(Mobile) : 555", u"No Name0(Mobile) : +1 555 0100", kDashes,
+                                   u"Deleted:", u"Zo\u00EB \U0001F600(Mobile) : +1 206", u"Zo\u00EB \U0001F600() : 556",
+                                   u"Zo\u00EB \U0001F600(Work Email) : z@x.example",
+                                   u"Zo\u00EB \U0001F600(Company) : Umbrella", u"No Name1(Home) : 5550100"}));
   EXPECT_EQ(loaded.processedCount, 5);
   EXPECT_EQ(control.steps, (std::vector<int>{20, 40, 60, 80, 100}));
 }
@@ -203,7 +204,8 @@ TEST_F(Export, OnlyCarvedRecords) {
   loaded.carvedText = "Bob\t777\r\n";
   loaded.carved.Append("Bob\t777");
   EXPECT_EQ(Run(u"Contacts (1)").result, 1);
-  EXPECT_EQ(test::ReadBytes(File("Contacts (1)")), test::ExportFileBytes({u"Contacts:", kDashes, u"Deleted:", u"Bob : 777"}));
+  EXPECT_EQ(test::ReadBytes(File("Contacts (1)")),
+            test::ExportFileBytes({u"Contacts:", kDashes, u"Deleted:", u"Bob : 777"}));
 }
 
 TEST_F(Export, NothingTickedWritesNothing) {
@@ -332,8 +334,8 @@ TEST_F(Export, ALineThatCannotBeWrittenCostsOnlyItself) {
   loaded.carvedText = "Bob\t777\r\nCy\t888\r\n";
   loaded.carved.Append("Bob\t777");
   loaded.carved.Append("Cy\t888");
-  for (const std::u16string& line : {kDashes, std::u16string(u"Deleted:"), std::u16string(u"Bob : 777"),
-                                    std::u16string(u"Cy : 888")}) {
+  for (const std::u16string& line :
+       {kDashes, std::u16string(u"Deleted:"), std::u16string(u"Bob : 777"), std::u16string(u"Cy : 888")}) {
     all.push_back(line);
   }
 

@@ -19,9 +19,19 @@ TEST(TypeCode, ReadsLikeAndroidStoresIt) {
     const char* text;
     int code;
   } cases[] = {
-      {nullptr, 0}, {"", 0},     {"2", 2},     {" \t\n2", 2},   {"+17", 17},        {"-3", -3},
-      {"12abc", 12}, {"abc", 0}, {"-", 0},     {"2 3", 2},      {"99999999999", INT_MAX},
-      {"-99999999999", INT_MIN}, {"0020", 20},
+      {nullptr, 0},
+      {"", 0},
+      {"2", 2},
+      {" \t\n2", 2},
+      {"+17", 17},
+      {"-3", -3},
+      {"12abc", 12},
+      {"abc", 0},
+      {"-", 0},
+      {"2 3", 2},
+      {"99999999999", INT_MAX},
+      {"-99999999999", INT_MIN},
+      {"0020", 20},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadTypeCode(c.text), c.code) << (c.text ? c.text : "(null)");
 }
@@ -88,7 +98,7 @@ TEST(CarvedLine, SplitsAtTheFirstTab) {
 TEST(CarvedLine, LinesEndWithCrLfOnly) {
   EXPECT_EQ(CountCarvedLines(""), 0u);
   EXPECT_EQ(CountCarvedLines("a\tb\r\nc\td\r\n"), 2u);
-  EXPECT_EQ(CountCarvedLines("a\tb\r\nc\td"), 1u);        // trailing piece
+  EXPECT_EQ(CountCarvedLines("a\tb\r\nc\td"), 1u);       // trailing piece
   EXPECT_EQ(CountCarvedLines("a\nb\rc\r\r\n\r\n"), 2u);  // lone CR and LF do not end lines
   std::vector<std::string> lines;
   ForEachCarvedLine("x\ty\r\n\r\nz\r\nrest", [&](std::string_view l) { lines.emplace_back(l); });

@@ -26,7 +26,7 @@ TEST_F(ViewData, DeletedRowsFirstThenLiveRowsWithFirstValues) {
   ContactRecord& ann = records.Contact(7, "Ann Lee", 40);
   ContactRecord& byPhone = records.Contact(8, "+1 555 0100", 20);
   records.Data(7, kName, "Ann Lee");
-  records.Data(7, kPhone, "", "2");          // empty: the next phone row fills the column
+  records.Data(7, kPhone, "", "2");  // empty: the next phone row fills the column
   records.Data(7, kPhone, "555-1", "2");
   records.Data(7, kPhone, "555-2", "1");
   records.Data(7, kOrganization, "Acme");

@@ -1,7 +1,7 @@
 // The load and export workers on a real contacts database while another
 // thread plays the window: pause, continue, stop, ticks of every record (as
-// the tree's Contacts item gives them) and progress reads in a tight loop. Built with ThreadSanitizer (run_tsan.sh); any race report or a
-// wrong outcome fails the run.
+// the tree's Contacts item gives them) and progress reads in a tight loop. Built with ThreadSanitizer (run_tsan.sh);
+// any race report or a wrong outcome fails the run.
 //
 //   race_hammer DATABASE SCRATCH_FOLDER [ROUNDS]
 #include <atomic>
@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
       loadDone.store(true);
     });
     // Ticks given during the load wait for its end, then every record takes the last one.
-    const std::optional<bool> tickedDuringLoad = PlayWindow(loadControl, loaded, ticks, loadDone, random, stopLoadAfter);
+    const std::optional<bool> tickedDuringLoad =
+        PlayWindow(loadControl, loaded, ticks, loadDone, random, stopLoadAfter);
     loader.join();
     const bool ticked = ticks.LoadFinished(loaded);
     Check(ticked == tickedDuringLoad.value_or(true), "the last tick given during the load counts", round);

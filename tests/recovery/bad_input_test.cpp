@@ -17,9 +17,7 @@ using namespace cdvtest;
 std::vector<Column> Row(int64_t raw, Column data1) {
   return {Null(), Null(), Int8(5), Int(raw), Int(0), data1, Null()};
 }
-Bytes DeletedCell(uint64_t rowid, int64_t raw, const std::string& data1) {
-  return Cell(rowid, Row(raw, Text(data1)));
-}
+Bytes DeletedCell(uint64_t rowid, int64_t raw, const std::string& data1) { return Cell(rowid, Row(raw, Text(data1))); }
 
 // A contacts2.db with the small data table; page 2 is its root.
 std::string SmallDb(const TempDir& dir, uint32_t pageSize, const std::string& name = "contacts2.db") {
@@ -83,9 +81,9 @@ TEST(BadInput, TruncatedFiles) {
     size_t length;
     const char* text;  // nullptr: only that nothing goes wrong
   } cuts[] = {
-      {1024, ""},          // the root page is gone
-      {1024 + 5, ""},      // its header is cut short
-      {1024 + 8, ""},      // header only: freeblocks read as zeros
+      {1024, ""},      // the root page is gone
+      {1024 + 5, ""},  // its header is cut short
+      {1024 + 8, ""},  // header only: freeblocks read as zeros
       {1024 + 990, nullptr},
       {whole.size() - 3, nullptr},
   };
@@ -191,8 +189,8 @@ TEST(BadInput, DamagedTrees) {
   }
   {
     LeafPage leaf(ps);
-    leaf.freed(Concat({DeletedCell(5001, 7, "A1"), Cell(5002, Row(7, Raw(0xFFFFFFFFu, {}))),
-                       DeletedCell(5003, 7, "C3")}));
+    leaf.freed(
+        Concat({DeletedCell(5001, 7, "A1"), Cell(5002, Row(7, Raw(0xFFFFFFFFu, {}))), DeletedCell(5003, 7, "C3")}));
     leaf.freed(DeletedCell(5004, 8, "D4"));
     cases.push_back({"a serial type claiming 2 GB", {{2, leaf.build()}}, "A1\tN/A\r\nD4\tN/A\r\n", {2}});
   }

@@ -13,7 +13,7 @@ using cdvtest::Bytes;
 TEST(BtreePage, PageSizeField) {
   const std::pair<uint16_t, uint32_t> cases[] = {
       {512, 512}, {1024, 1024}, {4096, 4096}, {32768, 32768}, {1, 65536},
-      {0, 0}, {256, 0}, {1000, 0}, {4097, 0}, {0xFFFF, 0},
+      {0, 0},     {256, 0},     {1000, 0},    {4097, 0},      {0xFFFF, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(cdv::PageSizeFromField(c.first), c.second) << c.first;
 }

@@ -52,9 +52,7 @@ Column Int(int64_t value) {
 
 Column Int8(int64_t value) { return {1, BigEndian(static_cast<uint64_t>(value), 1)}; }
 
-Column Text(const std::string& text) {
-  return {13 + 2 * text.size(), Bytes(text.begin(), text.end())};
-}
+Column Text(const std::string& text) { return {13 + 2 * text.size(), Bytes(text.begin(), text.end())}; }
 
 Column Blob(const Bytes& bytes) { return {12 + 2 * bytes.size(), bytes}; }
 
@@ -123,7 +121,8 @@ Bytes LeafPage::build() const {
   const int first = firstFreeblock_ >= 0 ? firstFreeblock_ : (freed_.empty() ? 0 : freed_[0].offset);
   put(1, BigEndian(static_cast<uint64_t>(first), 2));
   put(3, BigEndian(cellCount, 2));
-  const uint32_t contentStart = contentStart_ >= 0 ? static_cast<uint32_t>(contentStart_) : (top_ == 0 ? pageSize_ : top_);
+  const uint32_t contentStart =
+      contentStart_ >= 0 ? static_cast<uint32_t>(contentStart_) : (top_ == 0 ? pageSize_ : top_);
   put(5, BigEndian(contentStart & 0xFFFF, 2));
   for (size_t i = 0; i < cells_.size(); ++i) put(8 + 2 * static_cast<uint32_t>(i), BigEndian(cells_[i], 2));
   for (const auto& p : patches_) put(p.first, p.second);

@@ -20,7 +20,7 @@ struct Column {
   Bytes body;
 };
 Column Null();
-Column Int(int64_t value);  // smallest integer serial type, 8/9 for 0/1
+Column Int(int64_t value);   // smallest integer serial type, 8/9 for 0/1
 Column Int8(int64_t value);  // serial type 1 even for 0 and 1
 Column Text(const std::string& text);
 Column Blob(const Bytes& bytes);

@@ -68,25 +68,33 @@ TEST(FreeblockCarving, Cases) {
     Rows expected;
   } cases[] = {
       {"one row", ann, -1, {{k7, "Ann"}}},
-      {"three rows in one freeblock, in order", Concat({ann, digits, mail}), -1,
+      {"three rows in one freeblock, in order",
+       Concat({ann, digits, mail}),
+       -1,
        {{k7, "Ann"}, {k7, "5551234"}, {k7, "ann@example.com"}}},
       // A 3-byte rowid: the byte at offset + 4 is the header size (8), skipped.
       {"header-size byte at offset + 4 is skipped", Cell(20000, Row(Int(7), Text("Bea"))), -1, {{k7, "Bea"}}},
       {"raw_contact_id 1 and 0 store no bytes",
-       Concat({Cell(5000, Row(Int(1), Text("One"))), Cell(5001, Row(Int(0), Text("Zero")))}), -1,
+       Concat({Cell(5000, Row(Int(1), Text("One"))), Cell(5001, Row(Int(0), Text("Zero")))}),
+       -1,
        {{"", "One"}, {"", "Zero"}}},
       {"two-byte raw_contact_id", Cell(5000, Row(Int(300), Text("Cy"))), -1, {{"\x01\x2C", "Cy"}}},
       {"NULL data1", Cell(5000, Row(Int(7), Null())), -1, {{k7, ""}}},
       {"leading empty BLOB has width 0", Cell(5000, Row(Int(7), Text("Di"), Int(0), Blob({}))), -1, {{k7, "Di"}}},
-      {"a row cut by the freeblock's end is dropped, earlier rows stay", Concat({ann, digits}),
-       static_cast<int>(ann.size() + 10), {{k7, "Ann"}}},
+      {"a row cut by the freeblock's end is dropped, earlier rows stay",
+       Concat({ann, digits}),
+       static_cast<int>(ann.size() + 10),
+       {{k7, "Ann"}}},
       {"size below the header", ann, 3, {}},
       {"size of the header only", ann, 4, {}},
       {"a serial type claiming 2 GB ends the freeblock",
-       Concat({ann, Cell(5001, Row(Int(7), Raw(0xFFFFFFFFu, {}))), mail}), -1, {{k7, "Ann"}}},
+       Concat({ann, Cell(5001, Row(Int(7), Raw(0xFFFFFFFFu, {}))), mail}),
+       -1,
+       {{k7, "Ann"}}},
       {"widths adding up past 2^31 in one record",
        Concat({ann, Cell(5001, {Null(), Null(), Int8(5), Int(7), Int(0), Text("Eve"), Raw(0xFFFFFFFFu, {})}), mail}),
-       -1, {{k7, "Ann"}}},
+       -1,
+       {{k7, "Ann"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(CarveFreeblock(c.cells, c.size), c.expected) << c.name;
 }
@@ -99,8 +107,8 @@ TEST(FreeblockCarving, ByteAtOffsetFourDecidesWhereDataBegins) {
     const Bytes after = lead == 0x00 ? types : Concat({{lead}, types});
     const uint8_t* data = nullptr;
     size_t length = 0;
-    ASSERT_TRUE(cdv::FreeblockRecordArea(static_cast<uint32_t>(after.size() + 4), after.data(), after.size(),
-                                         &data, &length));
+    ASSERT_TRUE(
+        cdv::FreeblockRecordArea(static_cast<uint32_t>(after.size() + 4), after.data(), after.size(), &data, &length));
     EXPECT_EQ(data, after.data() + (lead == 0x00 ? 0 : 1));
     EXPECT_EQ(length, types.size());
     std::vector<CarvedContact> out;
@@ -116,9 +124,8 @@ TEST(FreeblockCarving, ByteAtOffsetFourDecidesWhereDataBegins) {
 
 TEST(FreeblockCarving, UnknownLayoutCarvesNothing) {
   const Bytes ann = Cell(5000, Row(Int(7), Text("Ann")));
-  for (const cdv::ContactColumns& columns :
-       {cdv::ContactColumns{3, 5, 0}, cdv::ContactColumns{-1, 5, 7}, cdv::ContactColumns{3, -1, 7},
-        cdv::ContactColumns{3, 9, 7}}) {
+  for (const cdv::ContactColumns& columns : {cdv::ContactColumns{3, 5, 0}, cdv::ContactColumns{-1, 5, 7},
+                                             cdv::ContactColumns{3, -1, 7}, cdv::ContactColumns{3, 9, 7}}) {
     EXPECT_TRUE(CarveFreeblock(ann, -1, columns).empty());
     EXPECT_TRUE(CarveGap(ann, columns).empty());
   }
@@ -145,7 +152,8 @@ TEST(GapCarving, Cases) {
       {"shorter than data1 index + 1", {0, 0, 1, 1, 1}, {}},
       // The record's length is measured against the gap's length from the
       // candidate, so its text may run past the gap's end: zeros there.
-      {"text past the gap's end reads zeros", Concat({junk, Bytes(cut.begin() + 1, cut.end() - 3)}),
+      {"text past the gap's end reads zeros",
+       Concat({junk, Bytes(cut.begin() + 1, cut.end() - 3)}),
        {{k7, std::string("Annabel\0\0\0", 10)}}},
   };
   for (const Case& c : cases) EXPECT_EQ(CarveGap(c.gap), c.expected) << c.name;
@@ -158,8 +166,8 @@ TEST(GapCarving, ValueBeyondTheRecordBufferIsDropped) {
   const uint64_t type = 13 + 2 * 110000;
   ASSERT_EQ(cdvtest::Varint(type)[0] & 1, 1);
   const cdv::ContactColumns lastIsData1{3, 6, 7};
-  const Bytes gap = Concat({Record({Null(), Null(), Int8(5), Int(7), Int8(0), Int8(2), Raw(type, {})}),
-                            Bytes(100, 'y')});
+  const Bytes gap =
+      Concat({Record({Null(), Null(), Int8(5), Int(7), Int8(0), Int8(2), Raw(type, {})}), Bytes(100, 'y')});
   EXPECT_TRUE(CarveGap(gap, lastIsData1).empty());
 }
 
@@ -171,8 +179,19 @@ const cdv::SmsColumns kSms{2, 3, 12, 14};
 // `blobFirst`: the first column is a one-byte BLOB (serial type 14).
 std::vector<Column> SmsRow(const std::string& address, const std::string& body, bool blobFirst = false) {
   return {blobFirst ? Blob({0}) : Null(),
-          Int8(3), Text(address), Null(), Raw(5, Bytes(6, 1)), Int8(0), Int8(0), Int8(1), Int8(0),
-          Int8(1), Int8(0), Null(), Text(body), Null()};
+          Int8(3),
+          Text(address),
+          Null(),
+          Raw(5, Bytes(6, 1)),
+          Int8(0),
+          Int8(0),
+          Int8(1),
+          Int8(0),
+          Int8(1),
+          Int8(0),
+          Null(),
+          Text(body),
+          Null()};
 }
 
 using SmsRows = std::vector<std::vector<std::string>>;

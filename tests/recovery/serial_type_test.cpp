@@ -44,8 +44,25 @@ TEST(SerialType, VarintRunningOffTheDataReadsZeros) {
 
 TEST(SerialType, WidthsFollowTheRecordFormat) {
   const std::pair<uint32_t, uint64_t> cases[] = {
-      {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 6}, {6, 8}, {7, 8}, {8, 0}, {9, 0}, {10, 0}, {11, 0},
-      {12, 0}, {13, 0}, {14, 1}, {15, 1}, {131, 59}, {0xFFFFFFFFu, 2147483641u}, {0xFFFFFFFEu, 2147483641u},
+      {0, 0},
+      {1, 1},
+      {2, 2},
+      {3, 3},
+      {4, 4},
+      {5, 6},
+      {6, 8},
+      {7, 8},
+      {8, 0},
+      {9, 0},
+      {10, 0},
+      {11, 0},
+      {12, 0},
+      {13, 0},
+      {14, 1},
+      {15, 1},
+      {131, 59},
+      {0xFFFFFFFFu, 2147483641u},
+      {0xFFFFFFFEu, 2147483641u},
   };
   for (const auto& c : cases) EXPECT_EQ(cdv::SerialTypeWidth(c.first), c.second) << c.first;
 }

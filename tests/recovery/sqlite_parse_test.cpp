@@ -39,8 +39,8 @@ class EngineFile {
  public:
   explicit EngineFile(uint32_t pageSize = 1024, const std::string& name = "contacts2.db")
       : pageSize_(pageSize), path_(dir_.file(name)) {
-    ExecSql(path_, "PRAGMA page_size=" + std::to_string(pageSize) + "; PRAGMA journal_mode=DELETE; " +
-                       kSmallDataTable + "; CREATE TABLE other (x);");
+    ExecSql(path_, "PRAGMA page_size=" + std::to_string(pageSize) + "; PRAGMA journal_mode=DELETE; " + kSmallDataTable +
+                       "; CREATE TABLE other (x);");
   }
   void write(const Pages& pages) {
     for (const auto& p : pages) WritePage(path_, pageSize_, p.first, p.second);
@@ -91,14 +91,16 @@ const std::vector<PageCase>& PageCases() {
          map[2] = {a, b};
          return Pages{{2, leaf.build()}};
        },
-       "Ann\t5551234\r\n", {2}},
+       "Ann\t5551234\r\n",
+       {2}},
       {"leaf without freeblocks has no map entry",
        [](uint32_t ps, FreeblockMap&) {
          LeafPage leaf(ps);
          leaf.cell(LiveCell(5000));
          return Pages{{2, leaf.build()}};
        },
-       "", {2}},
+       "",
+       {2}},
       {"three-level tree walked right-most first, then sorted",
        [](uint32_t ps, FreeblockMap& map) {
          InteriorPage root(ps, 3);
@@ -111,7 +113,8 @@ const std::vector<PageCase>& PageCases() {
          map[6] = {p6.freed(DeletedCell(5003, 7, "5551234"))};
          return Pages{{2, root.build()}, {3, middle.build()}, {4, p4.build()}, {5, p5.build()}, {6, p6.build()}};
        },
-       "ann@example.com\tAnn\r\nann@example.com\t5551234\r\nAnn\t5551234\r\n", {4, 5, 6}},
+       "ann@example.com\tAnn\r\nann@example.com\t5551234\r\nAnn\t5551234\r\n",
+       {4, 5, 6}},
       {"interior page whose right-most child is 0",
        [](uint32_t ps, FreeblockMap& map) {
          InteriorPage root(ps, 0);
@@ -120,7 +123,8 @@ const std::vector<PageCase>& PageCases() {
          map[3] = {leaf.freed(DeletedCell(5001, 7, "Ann"))};
          return Pages{{2, root.build()}, {3, leaf.build()}};
        },
-       "Ann\tN/A\r\n", {3}},
+       "Ann\tN/A\r\n",
+       {3}},
       {"chain of three freeblocks in chain order",
        [](uint32_t ps, FreeblockMap& map) {
          LeafPage leaf(ps);
@@ -132,15 +136,17 @@ const std::vector<PageCase>& PageCases() {
          map[2] = {a, b, c};
          return Pages{{2, leaf.build()}};
        },
-       "A1\tN/A\r\nB2\tN/A\r\nC3\tN/A\r\n", {2}},
+       "A1\tN/A\r\nB2\tN/A\r\nC3\tN/A\r\n",
+       {2}},
       {"three deleted cells in one freeblock",
        [](uint32_t ps, FreeblockMap& map) {
          LeafPage leaf(ps);
-         map[2] = {leaf.freed(Concat({DeletedCell(5001, 5, "Ann"), DeletedCell(5002, 5, "5551234"),
-                                      DeletedCell(5003, 5, "ann@example.com")}))};
+         map[2] = {leaf.freed(Concat(
+             {DeletedCell(5001, 5, "Ann"), DeletedCell(5002, 5, "5551234"), DeletedCell(5003, 5, "ann@example.com")}))};
          return Pages{{2, leaf.build()}};
        },
-       "Ann\t5551234\r\nAnn\tann@example.com\r\nann@example.com\t5551234\r\n", {2}},
+       "Ann\t5551234\r\nAnn\tann@example.com\r\nann@example.com\t5551234\r\n",
+       {2}},
       {"0x00 and 0x17 at offset + 4",
        [](uint32_t ps, FreeblockMap& map) {
          LeafPage leaf(ps);
@@ -154,7 +160,8 @@ const std::vector<PageCase>& PageCases() {
          EXPECT_EQ(page[a + 4u], 0x00);
          return Pages{{2, page}};
        },
-       "Ann\t5551234\r\n", {2}},
+       "Ann\t5551234\r\n",
+       {2}},
       {"raw_contact_id 0 and 1 pair with each other",
        [](uint32_t ps, FreeblockMap& map) {
          LeafPage leaf(ps);
@@ -163,7 +170,8 @@ const std::vector<PageCase>& PageCases() {
          map[2] = {a, b};
          return Pages{{2, leaf.build()}};
        },
-       "Ann\t5551234\r\n", {2}},
+       "Ann\t5551234\r\n",
+       {2}},
       {"NULL data1 takes no part",
        [](uint32_t ps, FreeblockMap& map) {
          LeafPage leaf(ps);
@@ -172,7 +180,8 @@ const std::vector<PageCase>& PageCases() {
          map[2] = {a, b};
          return Pages{{2, leaf.build()}};
        },
-       "Ann\tN/A\r\n", {2}},
+       "Ann\tN/A\r\n",
+       {2}},
       {"gap candidates: one-byte serial types only",
        [](uint32_t ps, FreeblockMap&) {
          LeafPage leaf(ps);
@@ -184,7 +193,8 @@ const std::vector<PageCase>& PageCases() {
          leaf.gap(60, DeletedCell(5002, 7, "Android Row"));
          return Pages{{2, leaf.build()}};
        },
-       "Gap Row\tN/A\r\n", {2}},
+       "Gap Row\tN/A\r\n",
+       {2}},
       {"two-byte serial type 0x81 0x03 in the gap",
        [](uint32_t ps, FreeblockMap&) {
          LeafPage leaf(ps);
@@ -192,7 +202,8 @@ const std::vector<PageCase>& PageCases() {
          leaf.gap(20, DeletedCell(5001, 7, std::string(59, 'z'), true));
          return Pages{{2, leaf.build()}};
        },
-       std::string(59, 'z') + "\tN/A\r\n", {2}},
+       std::string(59, 'z') + "\tN/A\r\n",
+       {2}},
       {"freeblocks of all pages come before the gaps",
        [](uint32_t ps, FreeblockMap& map) {
          InteriorPage root(ps, 4);
@@ -203,7 +214,8 @@ const std::vector<PageCase>& PageCases() {
          map[4] = {p4.freed(DeletedCell(5002, 5, "ann@example.com"))};
          return Pages{{2, root.build()}, {3, p3.build()}, {4, p4.build()}};
        },
-       "ann@example.com\tAnn\r\n", {3, 4}},
+       "ann@example.com\tAnn\r\n",
+       {3, 4}},
       {"a value that is not UTF-8 gives an empty half",
        [](uint32_t ps, FreeblockMap& map) {
          LeafPage leaf(ps);
@@ -212,7 +224,8 @@ const std::vector<PageCase>& PageCases() {
          map[2] = {a, b};
          return Pages{{2, leaf.build()}};
        },
-       "\t5551234\r\n", {2}},
+       "\t5551234\r\n",
+       {2}},
       {"names in other scripts pass unchanged",
        [](uint32_t ps, FreeblockMap& map) {
          LeafPage leaf(ps);
@@ -221,7 +234,8 @@ const std::vector<PageCase>& PageCases() {
          map[2] = {a, b};
          return Pages{{2, leaf.build()}};
        },
-       "\xE5\xBC\xA0\xE4\xBC\x9F\t\xD0\x90\xD0\xBD\xD1\x8F \xF0\x9F\x98\x80\r\n", {2}},
+       "\xE5\xBC\xA0\xE4\xBC\x9F\t\xD0\x90\xD0\xBD\xD1\x8F \xF0\x9F\x98\x80\r\n",
+       {2}},
   };
   return cases;
 }
@@ -264,7 +278,7 @@ TEST(Engine, UncalledMethodsDoWhatTheyDeclare) {
   EXPECT_EQ(inspect.getColunmcount(), 1);
   const std::pair<unsigned, int> widths[] = {{0, 0}, {5, 6}, {7, 8}, {9, 0}, {12, 0}, {27, 7}, {28, 8}};
   for (const auto& w : widths) EXPECT_EQ(inspect.calculateDataWidth(w.first), w.second) << w.first;
-  const std::pair<unsigned, int> kinds[] = {{0, 0}, {1, 1}, {2, 1}, {5, 1}, {6, 6}, {7, 3},
+  const std::pair<unsigned, int> kinds[] = {{0, 0}, {1, 1},   {2, 1},  {5, 1},  {6, 6}, {7, 3},
                                             {8, 8}, {12, 12}, {13, 4}, {14, 2}, {99, 4}};
   for (const auto& k : kinds) EXPECT_EQ(inspect.checkDataType(k.first), k.second) << k.first;
 }

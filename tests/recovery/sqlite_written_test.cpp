@@ -34,10 +34,10 @@ std::string InsertContacts(int count, int isReadOnly) {
   std::ostringstream sql;
   sql << "BEGIN;";
   for (int k = 0; k < count; ++k) {
-    sql << "INSERT INTO data VALUES (" << 5000 + 2 * k << ", NULL, 7, " << 10 + k << ", " << isReadOnly
-        << ", 'Name " << k << "', NULL);";
-    sql << "INSERT INTO data VALUES (" << 5001 + 2 * k << ", NULL, 5, " << 10 + k << ", " << isReadOnly
-        << ", '555" << 1000 + k << "', '2');";
+    sql << "INSERT INTO data VALUES (" << 5000 + 2 * k << ", NULL, 7, " << 10 + k << ", " << isReadOnly << ", 'Name "
+        << k << "', NULL);";
+    sql << "INSERT INTO data VALUES (" << 5001 + 2 * k << ", NULL, 5, " << 10 + k << ", " << isReadOnly << ", '555"
+        << 1000 + k << "', '2');";
   }
   sql << "COMMIT;";
   return sql.str();
@@ -45,8 +45,8 @@ std::string InsertContacts(int count, int isReadOnly) {
 
 std::string Line(int k) { return "Name " + std::to_string(k) + "\t555" + std::to_string(1000 + k); }
 
-const std::string kSetUp = std::string("PRAGMA page_size=1024; PRAGMA auto_vacuum=NONE; PRAGMA journal_mode=DELETE; ") +
-                           kSmallDataTable + ";";
+const std::string kSetUp =
+    std::string("PRAGMA page_size=1024; PRAGMA auto_vacuum=NONE; PRAGMA journal_mode=DELETE; ") + kSmallDataTable + ";";
 
 TEST(SqliteWritten, DeletedContactsComeBackFromFreeblocks) {
   TempDir dir;

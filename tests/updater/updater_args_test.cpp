@@ -35,7 +35,8 @@ TEST(UpdaterArgs, OtherShapesAreRefused) {
 }
 
 TEST(UpdaterArgs, StatusNamesWhatTheManifestOffers) {
-  EXPECT_EQ(cdv::uprovia::UpdateStatusText(L"1.0.0.9", L"1.0.0.10", true), L"Version 1.0.0.10 is available on the download page.");
+  EXPECT_EQ(cdv::uprovia::UpdateStatusText(L"1.0.0.9", L"1.0.0.10", true),
+            L"Version 1.0.0.10 is available on the download page.");
   EXPECT_EQ(cdv::uprovia::UpdateStatusText(L"1.0.0.10", L"1.0.0.10", true), L"You have the latest version.");
   EXPECT_EQ(cdv::uprovia::UpdateStatusText(L"1.0.0.11", L"1.0.0.10", true), L"You have the latest version.");
   EXPECT_EQ(cdv::uprovia::UpdateStatusText(L"", L"1.0.0.10", true), L"Version 1.0.0.10 is on the download page.");

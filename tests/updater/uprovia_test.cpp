@@ -77,7 +77,8 @@ TEST(Uprovia, WearsTheProductsSkin) {
   HRGN region = ::CreateRectRgn(0, 0, 0, 0);
   ASSERT_NE(::GetWindowRgn(window.m_hWnd, region), ERROR);
   EXPECT_FALSE(::PtInRegion(region, 0, 0)) << "the top-left corner is cut";
-  EXPECT_FALSE(::PtInRegion(region, cdv::uprovia::CUpdaterWindow::kWidth - 1, cdv::uprovia::CUpdaterWindow::kHeight - 1));
+  EXPECT_FALSE(
+      ::PtInRegion(region, cdv::uprovia::CUpdaterWindow::kWidth - 1, cdv::uprovia::CUpdaterWindow::kHeight - 1));
   EXPECT_TRUE(::PtInRegion(region, 3, 3));
   ::DeleteObject(region);
 

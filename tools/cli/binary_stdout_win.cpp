@@ -6,8 +6,6 @@
 
 namespace cdv {
 
-void SetBinaryStdout() {
-  _setmode(_fileno(stdout), _O_BINARY);
-}
+void SetBinaryStdout() { _setmode(_fileno(stdout), _O_BINARY); }
 
 }  // namespace cdv

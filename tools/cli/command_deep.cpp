@@ -22,8 +22,7 @@ int DeepCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     case cdv::deep::DeepScanStatus::kNotADatabase:
       err << "cardivane-cli: " << path << ": not an SQLite database\n";
       return cdv::kExitUsage;
-    default:
-      break;
+    default: break;
   }
   int64_t deleted = 0, earlier = 0;
   for (const cdv::deep::RebuiltContact& c : result.contacts) {

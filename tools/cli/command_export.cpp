@@ -66,12 +66,12 @@ std::u16string DeepContactsLabel(const cdv::LoadedContacts& loaded,
 // the folder the txt export would use.
 cdv::ExportResult WriteUtf8Export(const cdv::ExportRequest& request, int ticked, Format format,
                                   const std::vector<cdv::ExportContact>& contacts) {
-  const std::u16string folder = cdv::JoinPath(
-      request.exportFolder, cdv::ExportLabel(request.contactsLabel, request.everyRecordTicked, ticked));
+  const std::u16string folder =
+      cdv::JoinPath(request.exportFolder, cdv::ExportLabel(request.contactsLabel, request.everyRecordTicked, ticked));
   const std::u16string path = cdv::JoinPath(folder, format == Format::kVcf ? u"contacts.vcf" : u"contacts.csv");
   const bool written = cdv::CreateFolder(folder) && cdv::WriteOutputFile(path, [&](std::ostream& out) {
-    return format == Format::kVcf ? cdv::WriteVCards(out, contacts) : cdv::WriteCsv(out, contacts);
-  });
+                         return format == Format::kVcf ? cdv::WriteVCards(out, contacts) : cdv::WriteCsv(out, contacts);
+                       });
   if (!written) return {-2, cdv::ExportStatus::WriteFailed, path};
   return {ticked, cdv::ExportStatus::Written, path};
 }
@@ -115,8 +115,8 @@ int ExportCommand(const std::vector<std::string>& args, std::ostream& out, std::
   request.everyRecordTicked = true;
   if (options.deep) request.deletedContacts = &deletedSection;
   // Without a deep scan the Contacts item must have data, as for Recover.
-  const int ticked = options.deep ? cdv::CountTickedForExport(request, scan.loaded)
-                                  : cdv::CountTickedForRecover(scan.loaded);
+  const int ticked =
+      options.deep ? cdv::CountTickedForExport(request, scan.loaded) : cdv::CountTickedForRecover(scan.loaded);
   if ((!options.deep && !scan.control.hasData()) || ticked == 0) {
     err << "cardivane-cli: " << path << ": no contacts to recover\n";
     return cdv::kExitFailure;
@@ -133,8 +133,8 @@ int ExportCommand(const std::vector<std::string>& args, std::ostream& out, std::
     } else {
       if (contacts.empty()) {
         contacts = cdv::CollectLiveContacts(scan.loaded);
-        for (cdv::ExportContact& c : options.deep ? cdv::CollectRebuiltContacts(rebuilt)
-                                                  : cdv::CollectCarvedContacts(scan.loaded)) {
+        for (cdv::ExportContact& c :
+             options.deep ? cdv::CollectRebuiltContacts(rebuilt) : cdv::CollectCarvedContacts(scan.loaded)) {
           contacts.push_back(std::move(c));
         }
       }

@@ -17,8 +17,8 @@ int ListCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   // The list is filled only once the Contacts item has data.
   if (!scan.control.hasData()) return cdv::kExitOk;
   for (const cdv::ListRow& row : cdv::BuildListRows(scan.loaded)) {
-    out << cdv::Utf16ToUtf8(row.name) << '\t' << cdv::Utf16ToUtf8(row.phone) << '\t'
-        << cdv::Utf16ToUtf8(row.company) << '\t' << cdv::Utf16ToUtf8(row.email) << '\n';
+    out << cdv::Utf16ToUtf8(row.name) << '\t' << cdv::Utf16ToUtf8(row.phone) << '\t' << cdv::Utf16ToUtf8(row.company)
+        << '\t' << cdv::Utf16ToUtf8(row.email) << '\n';
   }
   out.flush();
   return out ? cdv::kExitOk : cdv::kExitFailure;

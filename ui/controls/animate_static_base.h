@@ -10,23 +10,23 @@
 namespace cdv {
 
 class CAnimateStaticBase : public fw::CWindowImplBaseT<fw::CStatic> {
-public:
-    CAnimateStaticBase() = default;
+ public:
+  CAnimateStaticBase() = default;
 
-    // Takes over a dialog item. The picture is no stop for the Tab key: a
-    // push button host would draw its focus look over the frames.
-    bool SubclassWindow(HWND hWnd);
+  // Takes over a dialog item. The picture is no stop for the Tab key: a
+  // push button host would draw its focus look over the frames.
+  bool SubclassWindow(HWND hWnd);
 
-    bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    virtual void OnPaint() = 0;
-    virtual void OnTimer(UINT_PTR timerId) = 0;
-    // Places the control; the base leaves it where it is.
-    virtual bool SetPos(int /*x*/, int /*y*/, UINT /*flags*/) { return true; }
+  virtual void OnPaint() = 0;
+  virtual void OnTimer(UINT_PTR timerId) = 0;
+  // Places the control; the base leaves it where it is.
+  virtual bool SetPos(int /*x*/, int /*y*/, UINT /*flags*/) { return true; }
 
-protected:
-    // The window went away: its timers went with it.
-    virtual void OnDestroy() {}
+ protected:
+  // The window went away: its timers went with it.
+  virtual void OnDestroy() {}
 };
 
 }  // namespace cdv

@@ -8,10 +8,10 @@
 namespace cdv {
 
 struct FontKeyStyle {
-    int height;
-    int weight;
-    bool italic;
-    bool underline;
+  int height;
+  int weight;
+  bool italic;
+  bool underline;
 };
 
 // The map key for a caller's value: its low 16 bits.

@@ -12,25 +12,25 @@
 namespace cdv {
 
 class TkFontPool {
-public:
-    // The one pool, built on first use.
-    static TkFontPool& Instance();
+ public:
+  // The one pool, built on first use.
+  static TkFontPool& Instance();
 
-    // The font for the low 16 bits of `key`; null only when creation failed
-    // (a later call tries again).
-    HFONT FontByKey(unsigned long long key);
+  // The font for the low 16 bits of `key`; null only when creation failed
+  // (a later call tries again).
+  HFONT FontByKey(unsigned long long key);
 
-    virtual ~TkFontPool();
-    TkFontPool(const TkFontPool&) = delete;
-    TkFontPool& operator=(const TkFontPool&) = delete;
+  virtual ~TkFontPool();
+  TkFontPool(const TkFontPool&) = delete;
+  TkFontPool& operator=(const TkFontPool&) = delete;
 
-private:
-    TkFontPool();
+ private:
+  TkFontPool();
 
-    std::map<unsigned short, HFONT> m_fonts;
-    std::wstring m_faceName;
-    LONG m_baseHeight;
-    LOGFONTW m_base;
+  std::map<unsigned short, HFONT> m_fonts;
+  std::wstring m_faceName;
+  LONG m_baseHeight;
+  LOGFONTW m_base;
 };
 
 }  // namespace cdv

@@ -17,10 +17,10 @@ namespace cdv {
 constexpr unsigned kFallbackFrameDelayMs = 100;
 
 struct GifTick {
-    bool rearm = false;        // false: the timer stays off for good
-    unsigned selectFrame = 0;  // frame to make active now
-    int nextIndex = 0;         // the frame the following tick selects
-    unsigned delayMs = 0;      // period of the re-armed timer
+  bool rearm = false;        // false: the timer stays off for good
+  unsigned selectFrame = 0;  // frame to make active now
+  int nextIndex = 0;         // the frame the following tick selects
+  unsigned delayMs = 0;      // period of the re-armed timer
 };
 
 // `frameIndex` is the frame this tick selects; `delays` are the GIF's frame

@@ -12,25 +12,25 @@
 namespace cdv {
 
 class CHeaderCheckBox : public fw::CWindowImpl<CHeaderCheckBox, fw::CButton> {
-public:
-    CHeaderCheckBox();
-    ~CHeaderCheckBox() override;
+ public:
+  CHeaderCheckBox();
+  ~CHeaderCheckBox() override;
 
-    // Subclasses the check box window `box`; false when it is not a window.
-    bool Attach(HWND box);
+  // Subclasses the check box window `box`; false when it is not a window.
+  bool Attach(HWND box);
 
-    bool IsHot() const { return m_hot; }
+  bool IsHot() const { return m_hot; }
 
-    bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    // Paints the box into `dc` (client coordinates of the box).
-    void PaintContent(HDC dc, const RECT& client);
+  // Paints the box into `dc` (client coordinates of the box).
+  void PaintContent(HDC dc, const RECT& client);
 
-private:
-    void OnMouseMove(HWND hWnd);
+ private:
+  void OnMouseMove(HWND hWnd);
 
-    fw::ImagePtr m_strip;
-    bool m_hot = false;
+  fw::ImagePtr m_strip;
+  bool m_hot = false;
 };
 
 }  // namespace cdv

@@ -11,13 +11,12 @@
 namespace cdv {
 
 constexpr int kListCheckFrames = 4;
-constexpr int kListCheckLeft = 5;   // check box x inside the row
-constexpr int kListCheckGap = 10;   // between the check box slot and the text or marker
-constexpr int kListMarkerGap = 5;   // between the deleted marker and the text
+constexpr int kListCheckLeft = 5;  // check box x inside the row
+constexpr int kListCheckGap = 10;  // between the check box slot and the text or marker
+constexpr int kListMarkerGap = 5;  // between the deleted marker and the text
 
 constexpr std::uint32_t Rgb(int r, int g, int b) {
-    return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) |
-           (static_cast<std::uint32_t>(b) << 16);
+  return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) | (static_cast<std::uint32_t>(b) << 16);
 }
 constexpr std::uint32_t kRowOddColour = Rgb(255, 255, 255);
 constexpr std::uint32_t kRowEvenColour = Rgb(245, 245, 245);
@@ -44,19 +43,19 @@ int HeaderCheckFrame(bool ticked, bool hot);
 int ToggledRowState(int stateIndex);
 
 struct ListCellLayout {
-    fw::Point checkBox;      // column 0 only
-    fw::Point marker;        // column 0 of a deleted record only
-    fw::Rect text;           // row-bitmap coordinates
-    bool hasCheckBox = false;
-    bool hasMarker = false;
-    bool separator = false;  // a line at text.left from top to bottom
+  fw::Point checkBox;  // column 0 only
+  fw::Point marker;    // column 0 of a deleted record only
+  fw::Rect text;       // row-bitmap coordinates
+  bool hasCheckBox = false;
+  bool hasMarker = false;
+  bool separator = false;  // a line at text.left from top to bottom
 };
 
 // One cell of a row. `label` is the column's label rectangle in client
 // coordinates; `offset` the horizontal offset (minus the scroll position);
 // image sizes of a missing file are 0.
-ListCellLayout LayoutListCell(int column, const fw::Rect& label, int offset, int checkStripWidth,
-                              int checkStripHeight, bool deleted, int markerWidth);
+ListCellLayout LayoutListCell(int column, const fw::Rect& label, int offset, int checkStripWidth, int checkStripHeight,
+                              bool deleted, int markerWidth);
 
 // Where a click toggles a row's check: the painted box, so it follows
 // horizontal scrolling. `row` is the row's bounds in client coordinates.
@@ -64,7 +63,7 @@ ListCellLayout LayoutListCell(int column, const fw::Rect& label, int offset, int
 fw::Rect ListCheckZone(const fw::Rect& row, int checkStripWidth, int checkStripHeight);
 
 inline bool Contains(const fw::Rect& r, int x, int y) {
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
 // Header sort arrow's top-left corner for a header item rectangle.

@@ -21,10 +21,10 @@ constexpr UINT kLoadingGifFirstTickMs = 80;
 
 // What the main window keeps for its loading picture.
 struct LoadingGifState {
-    Gdiplus::Image* image = nullptr;  // owned by the window
-    int& frameTimerOn;                // timer 2 is armed
-    int& frameIndex;                  // frame the next tick selects
-    RECT statusRect;                  // where the window paints the picture
+  Gdiplus::Image* image = nullptr;  // owned by the window
+  int& frameTimerOn;                // timer 2 is armed
+  int& frameIndex;                  // frame the next tick selects
+  RECT statusRect;                  // where the window paints the picture
 };
 
 // Frame count of the GIF's first frame dimension; 0 for an image that did

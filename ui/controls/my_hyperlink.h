@@ -8,8 +8,8 @@
 namespace cdv {
 
 class CMyHyperLink : public CHyperLinkImpl {
-protected:
-    void Navigate() override;
+ protected:
+  void Navigate() override;
 };
 
 }  // namespace cdv

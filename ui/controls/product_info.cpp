@@ -6,8 +6,8 @@ const wchar_t kProductTitle[] = L"Marlowen Cardivane";
 
 namespace {
 std::wstring& Version() {
-    static std::wstring version;
-    return version;
+  static std::wstring version;
+  return version;
 }
 }  // namespace
 

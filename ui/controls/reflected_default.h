@@ -10,7 +10,7 @@
 namespace cdv {
 
 inline bool IsReflectedKind(UINT msg) {
-    switch (msg) {
+  switch (msg) {
     case fw::OCM_COMMAND:
     case fw::OCM_NOTIFY:
     case fw::OCM_PARENTNOTIFY:
@@ -28,15 +28,13 @@ inline bool IsReflectedKind(UINT msg) {
     case fw::OCM_CTLCOLORLISTBOX:
     case fw::OCM_CTLCOLORMSGBOX:
     case fw::OCM_CTLCOLORSCROLLBAR:
-    case fw::OCM_CTLCOLORSTATIC:
-        return true;
-    default:
-        return false;
-    }
+    case fw::OCM_CTLCOLORSTATIC: return true;
+    default: return false;
+  }
 }
 
 inline bool ReflectedDefault(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    return IsReflectedKind(msg) && fw::DefaultReflectionHandler(hWnd, msg, wParam, lParam, result);
+  return IsReflectedKind(msg) && fw::DefaultReflectionHandler(hWnd, msg, wParam, lParam, result);
 }
 
 }  // namespace cdv

@@ -12,28 +12,25 @@ namespace cdv {
 
 template <class T>
 bool HandleSelfPaint(T& control, HWND hWnd, UINT msg, WPARAM wParam, LRESULT& result) {
-    switch (msg) {
+  switch (msg) {
     case WM_PAINT: {
-        fw::PaintDC paint(hWnd);
-        const RECT client = control.GetClientRect();
-        fw::OffscreenBuffer buffer(paint, client.right - client.left, client.bottom - client.top);
-        if (buffer.valid()) {
-            control.PaintContent(buffer.dc(), client);
-            buffer.CopyTo(paint, 0, 0);
-        }
-        result = 0;
-        return true;
+      fw::PaintDC paint(hWnd);
+      const RECT client = control.GetClientRect();
+      fw::OffscreenBuffer buffer(paint, client.right - client.left, client.bottom - client.top);
+      if (buffer.valid()) {
+        control.PaintContent(buffer.dc(), client);
+        buffer.CopyTo(paint, 0, 0);
+      }
+      result = 0;
+      return true;
     }
     case WM_PRINTCLIENT:
-        control.PaintContent(reinterpret_cast<HDC>(wParam), control.GetClientRect());
-        result = 0;
-        return true;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
-    default:
-        return false;
-    }
+      control.PaintContent(reinterpret_cast<HDC>(wParam), control.GetClientRect());
+      result = 0;
+      return true;
+    case WM_ERASEBKGND: result = 1; return true;
+    default: return false;
+  }
 }
 
 }  // namespace cdv

@@ -16,14 +16,14 @@ bool OpenInShell(const wchar_t* address);
 
 // Installs `opener` for the life of the object and puts the previous one back.
 class ScopedShellOpener {
-public:
-    explicit ScopedShellOpener(ShellOpener opener);
-    ~ScopedShellOpener();
-    ScopedShellOpener(const ScopedShellOpener&) = delete;
-    ScopedShellOpener& operator=(const ScopedShellOpener&) = delete;
+ public:
+  explicit ScopedShellOpener(ShellOpener opener);
+  ~ScopedShellOpener();
+  ScopedShellOpener(const ScopedShellOpener&) = delete;
+  ScopedShellOpener& operator=(const ScopedShellOpener&) = delete;
 
-private:
-    ShellOpener m_previous;
+ private:
+  ShellOpener m_previous;
 };
 
 }  // namespace cdv

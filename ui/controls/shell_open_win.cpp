@@ -10,22 +10,22 @@ namespace cdv {
 namespace {
 
 bool ShellExecuteOpen(const wchar_t* address) {
-    const auto code = reinterpret_cast<INT_PTR>(
-        ::ShellExecuteW(nullptr, L"open", address, nullptr, nullptr, SW_SHOWNORMAL));
-    return code > 32;  // smaller values are error codes
+  const auto code =
+      reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", address, nullptr, nullptr, SW_SHOWNORMAL));
+  return code > 32;  // smaller values are error codes
 }
 
 ShellOpener& CurrentOpener() {
-    static ShellOpener opener = ShellExecuteOpen;
-    return opener;
+  static ShellOpener opener = ShellExecuteOpen;
+  return opener;
 }
 
 }  // namespace
 
 bool OpenInShell(const wchar_t* address) {
-    if (address == nullptr || *address == L'\0') return false;
-    const ShellOpener& opener = CurrentOpener();
-    return opener ? opener(address) : false;
+  if (address == nullptr || *address == L'\0') return false;
+  const ShellOpener& opener = CurrentOpener();
+  return opener ? opener(address) : false;
 }
 
 ScopedShellOpener::ScopedShellOpener(ShellOpener opener)

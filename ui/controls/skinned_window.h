@@ -28,37 +28,37 @@ namespace cdv {
 class CImgButton;
 
 class SkinnedWindow {
-public:
-    struct Shape {
-        bool roundedCorners = true;
-        bool dragByFace = true;
-    };
+ public:
+  struct Shape {
+    bool roundedCorners = true;
+    bool dragByFace = true;
+  };
 
-    SkinnedWindow() = default;
-    explicit SkinnedWindow(Shape shape) : m_shape(shape) {}
-    virtual ~SkinnedWindow() = default;
-    SkinnedWindow(const SkinnedWindow&) = delete;
-    SkinnedWindow& operator=(const SkinnedWindow&) = delete;
+  SkinnedWindow() = default;
+  explicit SkinnedWindow(Shape shape) : m_shape(shape) {}
+  virtual ~SkinnedWindow() = default;
+  SkinnedWindow(const SkinnedWindow&) = delete;
+  SkinnedWindow& operator=(const SkinnedWindow&) = delete;
 
-    // Draws the whole client area (`client`, origin 0, 0) into `dc`, without
-    // the child controls. Must not change the window's state: it also
-    // answers WM_PRINTCLIENT.
-    virtual void PaintFace(HDC dc, const RECT& client) = 0;
+  // Draws the whole client area (`client`, origin 0, 0) into `dc`, without
+  // the child controls. Must not change the window's state: it also
+  // answers WM_PRINTCLIENT.
+  virtual void PaintFace(HDC dc, const RECT& client) = 0;
 
-protected:
-    // The image buttons drawn over the face, visible or not (a hidden one may
-    // be shown later without the face being painted again).
-    virtual std::vector<CImgButton*> FaceButtons() { return {}; }
+ protected:
+  // The image buttons drawn over the face, visible or not (a hidden one may
+  // be shown later without the face being painted again).
+  virtual std::vector<CImgButton*> FaceButtons() { return {}; }
 
-    // Answers WM_ERASEBKGND, WM_PAINT, WM_PRINTCLIENT, and, by the shape,
-    // WM_SIZE (the region; the message still goes on to default processing)
-    // and WM_LBUTTONDOWN (the drag). True when the message is answered.
-    bool HandleSkinnedMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // Answers WM_ERASEBKGND, WM_PAINT, WM_PRINTCLIENT, and, by the shape,
+  // WM_SIZE (the region; the message still goes on to default processing)
+  // and WM_LBUTTONDOWN (the drag). True when the message is answered.
+  bool HandleSkinnedMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-private:
-    void Paint(HWND hWnd);
+ private:
+  void Paint(HWND hWnd);
 
-    Shape m_shape;
+  Shape m_shape;
 };
 
 // The region of a skinned window whose client area is width x height:

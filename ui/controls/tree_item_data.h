@@ -8,10 +8,10 @@ class Image;
 namespace cdv {
 
 struct TreeItemData {
-    int kind;                // 0 = contacts
-    int hasData;             // non-zero once the category holds records
-    Gdiplus::Image* icon;    // the category's icon; not owned
-    int spare;               // 0, not read
+  int kind;              // 0 = contacts
+  int hasData;           // non-zero once the category holds records
+  Gdiplus::Image* icon;  // the category's icon; not owned
+  int spare;             // 0, not read
 };
 
 }  // namespace cdv

@@ -7,8 +7,8 @@ HINSTANCE g_instance = nullptr;
 }
 
 HRESULT CAppModule::Init(HINSTANCE instance) {
-    g_instance = instance != nullptr ? instance : ::GetModuleHandleW(nullptr);
-    return S_OK;
+  g_instance = instance != nullptr ? instance : ::GetModuleHandleW(nullptr);
+  return S_OK;
 }
 
 void CAppModule::Term() { g_instance = nullptr; }

@@ -7,15 +7,15 @@
 namespace cdv::fw {
 
 class CAppModule {
-public:
-    CAppModule() = default;
-    CAppModule(const CAppModule&) = delete;
-    CAppModule& operator=(const CAppModule&) = delete;
+ public:
+  CAppModule() = default;
+  CAppModule(const CAppModule&) = delete;
+  CAppModule& operator=(const CAppModule&) = delete;
 
-    // Makes `instance` the module of every later window class and template.
-    HRESULT Init(HINSTANCE instance);
-    void Term();
-    HINSTANCE GetModuleInstance() const;
+  // Makes `instance` the module of every later window class and template.
+  HRESULT Init(HINSTANCE instance);
+  void Term();
+  HINSTANCE GetModuleInstance() const;
 };
 
 // The initialised module's instance, or the executable's when none is.

@@ -11,38 +11,38 @@
 namespace cdv::fw {
 
 class HandleTable {
-public:
-    static HandleTable& Windows() {
-        static HandleTable* table = new HandleTable();
-        return *table;
-    }
-    static HandleTable& Dialogs() {
-        static HandleTable* table = new HandleTable();
-        return *table;
-    }
+ public:
+  static HandleTable& Windows() {
+    static HandleTable* table = new HandleTable();
+    return *table;
+  }
+  static HandleTable& Dialogs() {
+    static HandleTable* table = new HandleTable();
+    return *table;
+  }
 
-    void* Get(HWND hWnd) {
-        ::AcquireSRWLockShared(&m_lock);
-        auto it = m_objects.find(hWnd);
-        void* object = it != m_objects.end() ? it->second : nullptr;
-        ::ReleaseSRWLockShared(&m_lock);
-        return object;
-    }
-    void Set(HWND hWnd, void* object) {
-        ::AcquireSRWLockExclusive(&m_lock);
-        m_objects[hWnd] = object;
-        ::ReleaseSRWLockExclusive(&m_lock);
-    }
-    void Erase(HWND hWnd) {
-        ::AcquireSRWLockExclusive(&m_lock);
-        m_objects.erase(hWnd);
-        ::ReleaseSRWLockExclusive(&m_lock);
-    }
+  void* Get(HWND hWnd) {
+    ::AcquireSRWLockShared(&m_lock);
+    auto it = m_objects.find(hWnd);
+    void* object = it != m_objects.end() ? it->second : nullptr;
+    ::ReleaseSRWLockShared(&m_lock);
+    return object;
+  }
+  void Set(HWND hWnd, void* object) {
+    ::AcquireSRWLockExclusive(&m_lock);
+    m_objects[hWnd] = object;
+    ::ReleaseSRWLockExclusive(&m_lock);
+  }
+  void Erase(HWND hWnd) {
+    ::AcquireSRWLockExclusive(&m_lock);
+    m_objects.erase(hWnd);
+    ::ReleaseSRWLockExclusive(&m_lock);
+  }
 
-private:
-    HandleTable() = default;
-    SRWLOCK m_lock = SRWLOCK_INIT;
-    std::unordered_map<HWND, void*> m_objects;
+ private:
+  HandleTable() = default;
+  SRWLOCK m_lock = SRWLOCK_INIT;
+  std::unordered_map<HWND, void*> m_objects;
 };
 
 }  // namespace cdv::fw

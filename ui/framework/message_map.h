@@ -34,13 +34,12 @@ constexpr UINT OCM_CTLCOLORSTATIC = kReflectBase + WM_CTLCOLORSTATIC;
 bool IsReflectedMessage(UINT msg);
 
 class CMessageMap {
-public:
-    virtual ~CMessageMap() = default;
-    // The class's one dispatch function. Return true when the message was
-    // handled and `result` holds its answer; false sends it on to the default
-    // processing (the previous window procedure, or the dialog manager).
-    virtual bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                      LRESULT& result) = 0;
+ public:
+  virtual ~CMessageMap() = default;
+  // The class's one dispatch function. Return true when the message was
+  // handled and `result` holds its answer; false sends it on to the default
+  // processing (the previous window procedure, or the dialog manager).
+  virtual bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
 };
 
 // The control a notification, owner-draw request or control-colour message

@@ -24,88 +24,87 @@
 namespace cdv::fw {
 
 struct WindowClassInfo {
-    // Null: a name unique to the implementing class.
-    const wchar_t* name = nullptr;
-    // Name of a system class to superclass ("SysListView32"); null for a
-    // class of our own. A superclass keeps the system class's style, extra
-    // bytes, cursor and brush, and passes unhandled messages to its procedure.
-    const wchar_t* superclassOf = nullptr;
-    UINT style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    const wchar_t* cursor = IDC_ARROW;  // system cursor id
+  // Null: a name unique to the implementing class.
+  const wchar_t* name = nullptr;
+  // Name of a system class to superclass ("SysListView32"); null for a
+  // class of our own. A superclass keeps the system class's style, extra
+  // bytes, cursor and brush, and passes unhandled messages to its procedure.
+  const wchar_t* superclassOf = nullptr;
+  UINT style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+  HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  const wchar_t* cursor = IDC_ARROW;  // system cursor id
 };
 
 class CWindowImplCore : public CMessageMap {
-public:
-    CWindowImplCore(const CWindowImplCore&) = delete;
-    CWindowImplCore& operator=(const CWindowImplCore&) = delete;
+ public:
+  CWindowImplCore(const CWindowImplCore&) = delete;
+  CWindowImplCore& operator=(const CWindowImplCore&) = delete;
 
-    // The object bound to a window by any window implementation, or null.
-    static CWindowImplCore* FromHandle(HWND hWnd);
+  // The object bound to a window by any window implementation, or null.
+  static CWindowImplCore* FromHandle(HWND hWnd);
 
-    // The message now being dispatched (null outside dispatch).
-    const MSG* GetCurrentMessage() const { return m_current; }
+  // The message now being dispatched (null outside dispatch).
+  const MSG* GetCurrentMessage() const { return m_current; }
 
-    // The processing the window would get without this object: the previous
-    // window procedure of a subclassed control, the system class's procedure
-    // of a superclass, or ::DefWindowProcW for a class of our own.
-    LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT DefWindowProc();
+  // The processing the window would get without this object: the previous
+  // window procedure of a subclassed control, the system class's procedure
+  // of a superclass, or ::DefWindowProcW for a class of our own.
+  LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT DefWindowProc();
 
-    // Runs after WM_NCDESTROY, once the window and the object are apart.
-    virtual void OnFinalMessage(HWND /*hWnd*/) {}
+  // Runs after WM_NCDESTROY, once the window and the object are apart.
+  virtual void OnFinalMessage(HWND /*hWnd*/) {}
 
-protected:
-    explicit CWindowImplCore(HWND& handleSlot) : m_handle(handleSlot) {}
-    ~CWindowImplCore() override;
+ protected:
+  explicit CWindowImplCore(HWND& handleSlot) : m_handle(handleSlot) {}
+  ~CWindowImplCore() override;
 
-    bool SubclassCore(HWND hWnd);
-    HWND UnsubclassCore();
-    HWND CreateCore(ATOM atom, HWND parent, const RECT& rc, const wchar_t* name, DWORD style,
-                    DWORD exStyle, HMENU menuOrId, void* createParam);
-    static ATOM RegisterClassCore(const WindowClassInfo& info, const void* uniqueKey);
+  bool SubclassCore(HWND hWnd);
+  HWND UnsubclassCore();
+  HWND CreateCore(ATOM atom, HWND parent, const RECT& rc, const wchar_t* name, DWORD style, DWORD exStyle,
+                  HMENU menuOrId, void* createParam);
+  static ATOM RegisterClassCore(const WindowClassInfo& info, const void* uniqueKey);
 
-private:
-    static LRESULT CALLBACK WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    void Bind(HWND hWnd, WNDPROC superProc);
-    void Unbind(HWND hWnd);
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void Bind(HWND hWnd, WNDPROC superProc);
+  void Unbind(HWND hWnd);
 
-    HWND& m_handle;
-    WNDPROC m_superProc = ::DefWindowProcW;
-    const MSG* m_current = nullptr;
-    int m_depth = 0;
-    bool m_subclassed = false;
-    bool m_finalPending = false;
-    bool m_dying = false;
+  HWND& m_handle;
+  WNDPROC m_superProc = ::DefWindowProcW;
+  const MSG* m_current = nullptr;
+  int m_depth = 0;
+  bool m_subclassed = false;
+  bool m_finalPending = false;
+  bool m_dying = false;
 };
 
 template <class TBase = CWindow>
 class CWindowImplBaseT : public TBase, public CWindowImplCore {
-public:
-    CWindowImplBaseT() : CWindowImplCore(this->m_hWnd) {}
+ public:
+  CWindowImplBaseT() : CWindowImplCore(this->m_hWnd) {}
 
-    // Routes an existing window's messages through this object. Fails for a
-    // handle that is not a window or is already bound to an object.
-    bool SubclassWindow(HWND hWnd) { return SubclassCore(hWnd); }
-    // Gives the window its previous procedure back; null when another
-    // procedure has been installed above ours since.
-    HWND UnsubclassWindow() { return UnsubclassCore(); }
+  // Routes an existing window's messages through this object. Fails for a
+  // handle that is not a window or is already bound to an object.
+  bool SubclassWindow(HWND hWnd) { return SubclassCore(hWnd); }
+  // Gives the window its previous procedure back; null when another
+  // procedure has been installed above ours since.
+  HWND UnsubclassWindow() { return UnsubclassCore(); }
 };
 
 template <class T, class TBase = CWindow>
 class CWindowImpl : public CWindowImplBaseT<TBase> {
-public:
-    // Override in T to name the class or to superclass a system class.
-    static WindowClassInfo GetWndClassInfo() { return WindowClassInfo{}; }
+ public:
+  // Override in T to name the class or to superclass a system class.
+  static WindowClassInfo GetWndClassInfo() { return WindowClassInfo{}; }
 
-    HWND Create(HWND parent, const RECT& rc, const wchar_t* name = nullptr, DWORD style = 0,
-                DWORD exStyle = 0, UINT_PTR idOrMenu = 0, void* createParam = nullptr) {
-        static ATOM atom = 0;
-        if (atom == 0) atom = CWindowImplCore::RegisterClassCore(T::GetWndClassInfo(), &atom);
-        if (atom == 0) return nullptr;
-        return this->CreateCore(atom, parent, rc, name, style, exStyle,
-                                reinterpret_cast<HMENU>(idOrMenu), createParam);
-    }
+  HWND Create(HWND parent, const RECT& rc, const wchar_t* name = nullptr, DWORD style = 0, DWORD exStyle = 0,
+              UINT_PTR idOrMenu = 0, void* createParam = nullptr) {
+    static ATOM atom = 0;
+    if (atom == 0) atom = CWindowImplCore::RegisterClassCore(T::GetWndClassInfo(), &atom);
+    if (atom == 0) return nullptr;
+    return this->CreateCore(atom, parent, rc, name, style, exStyle, reinterpret_cast<HMENU>(idOrMenu), createParam);
+  }
 };
 
 }  // namespace cdv::fw

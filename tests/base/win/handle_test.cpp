@@ -61,8 +61,8 @@ TEST(Handle, NullAndInvalidAreNone) {
     EXPECT_FALSE(handle);
     EXPECT_EQ(handle.Get(), nullptr);
   }
-  Handle missing(::CreateFileW(L"C:\\cdv-no-such-folder\\none.bin", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                               nullptr));
+  Handle missing(
+      ::CreateFileW(L"C:\\cdv-no-such-folder\\none.bin", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   EXPECT_FALSE(missing);
 }
 

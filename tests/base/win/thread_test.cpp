@@ -63,8 +63,7 @@ class JoinTest : public ::testing::Test {
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = L"cdvWorkerJoinTest";
     ::RegisterClassW(&wc);
-    m_window = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                                 nullptr);
+    m_window = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(m_window, nullptr);
     ::SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_answered));
   }

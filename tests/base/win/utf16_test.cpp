@@ -25,10 +25,18 @@ TEST(Utf16, FromUtf8) {
       {"embedded NUL kept", "a\0b"s, L"a\0b"s},
       {"two and three bytes", "\xC3\xA9\xE4\xB8\xAD", L"\u00E9\u4E2D"},
       {"beyond the BMP as a pair", "\xF0\x9F\x98\x80", L"\xD83D\xDE00"},
-      {"byte never in UTF-8", "a\xFF" "b", L"a\uFFFD" L"b"},
+      {"byte never in UTF-8",
+       "a\xFF"
+       "b",
+       L"a\uFFFD"
+       L"b"},
       {"lone continuation", "\x80", L"\uFFFD"},
       {"truncated at the end", "a\xE4\xB8", L"a\uFFFD"},
-      {"truncated before ASCII", "\xE4\xB8" "z", L"\uFFFD" L"z"},
+      {"truncated before ASCII",
+       "\xE4\xB8"
+       "z",
+       L"\uFFFD"
+       L"z"},
       {"encoded surrogate", "\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},
       {"overlong slash", "\xC0\xAF", L"\uFFFD\uFFFD"},
   };
@@ -46,7 +54,10 @@ TEST(Utf16, ToUtf8) {
       {"empty", L"", ""},
       {"two and three bytes", L"\u00E9\u4E2D", "\xC3\xA9\xE4\xB8\xAD"},
       {"pair to four bytes", L"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
-      {"lone high surrogate", L"\xD83D" L"x", "\xEF\xBF\xBDx"},
+      {"lone high surrogate",
+       L"\xD83D"
+       L"x",
+       "\xEF\xBF\xBDx"},
       {"lone low surrogate", L"x\xDE00", "x\xEF\xBF\xBD"},
       {"high surrogate at the end", L"x\xD83D", "x\xEF\xBF\xBD"},
       {"swapped pair", L"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
@@ -56,9 +67,21 @@ TEST(Utf16, ToUtf8) {
 
 TEST(Utf16, CodePage) {
   constexpr UINT kWestern = 1252;
-  EXPECT_EQ(WideFromCodePage("\x80" "caf\xE9", kWestern), L"\u20AC" L"caf\u00E9");
-  EXPECT_EQ(CodePageFromWide(L"\u20AC" L"caf\u00E9", kWestern), "\x80" "caf\xE9");
-  EXPECT_EQ(CodePageFromWide(L"a\u4E2D" L"b", kWestern), "a?b") << "its default character";
+  EXPECT_EQ(WideFromCodePage("\x80"
+                             "caf\xE9",
+                             kWestern),
+            L"\u20AC"
+            L"caf\u00E9");
+  EXPECT_EQ(CodePageFromWide(L"\u20AC"
+                             L"caf\u00E9",
+                             kWestern),
+            "\x80"
+            "caf\xE9");
+  EXPECT_EQ(CodePageFromWide(L"a\u4E2D"
+                             L"b",
+                             kWestern),
+            "a?b")
+      << "its default character";
   EXPECT_EQ(WideFromCodePage("", kWestern), L"");
   const std::string longText(100000, '\xE9');
   EXPECT_EQ(WideFromCodePage(longText, kWestern), std::wstring(100000, L'\u00E9'));

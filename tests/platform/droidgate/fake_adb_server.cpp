@@ -69,11 +69,9 @@ class FakeConnection final : public ByteStream {
       m_deviceMode = true;
     } else if (request == "host:version") {
       Okay(m_server.version);
-    } else if (request == "host:features" ||
-               (request.rfind(features_prefix, 0) == 0 && request.size() > 9 &&
-                request.compare(request.size() - 9, 9, ":features") == 0)) {
-      const std::string serial =
-          request == "host:features" ? "" : request.substr(12, request.size() - 12 - 9);
+    } else if (request == "host:features" || (request.rfind(features_prefix, 0) == 0 && request.size() > 9 &&
+                                              request.compare(request.size() - 9, 9, ":features") == 0)) {
+      const std::string serial = request == "host:features" ? "" : request.substr(12, request.size() - 12 - 9);
       if (const FakeDevice* device = Select(serial, &reason)) Okay(device->features);
       else Fail(reason);
     } else if (request == "host:transport-any" || request.rfind("host:transport:", 0) == 0) {

@@ -27,7 +27,7 @@ class FakeAdbServer {
   std::size_t read_piece = 1 << 20;  // the client's reads get at most this many bytes
   bool loseLinkAfterReply = false;
   bool refuseService = false;
-  int refusals = 0;                  // connections refused before the server answers
+  int refusals = 0;  // connections refused before the server answers
   std::vector<std::string> requests;
   std::string device_input;          // what the client sent to the device
   std::vector<std::uint16_t> ports;  // the port of each connection attempt

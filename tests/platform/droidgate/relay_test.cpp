@@ -26,8 +26,8 @@ class StringSink final : public OutputSink {
 
 struct Launcher {
   std::string adb_path = "/opt/sdk/adb";
-  std::vector<std::string> started;  // "PATH PORT" per start
-  FakeAdbServer* comes_up = nullptr; // server whose refusals end when started
+  std::vector<std::string> started;   // "PATH PORT" per start
+  FakeAdbServer* comes_up = nullptr;  // server whose refusals end when started
   int sleeps = 0;
 };
 
@@ -38,7 +38,7 @@ struct RunResult {
 };
 
 RunResult RunDroidgate(FakeAdbServer& server, const std::vector<std::string>& args, RelayEnvironment environment = {},
-              Launcher* launcher = nullptr) {
+                       Launcher* launcher = nullptr) {
   Launcher default_launcher;
   Launcher& l = launcher ? *launcher : default_launcher;
   StringSink out, err;
@@ -159,15 +159,25 @@ TEST(RelayDevices, PicksTheDeviceLikeAdb) {
     std::optional<std::string> env_serial;
     std::vector<std::string> args;
     int code;
-    std::string err;              // exact, when the run fails
-    std::string transport;        // expected transport request, when it succeeds
+    std::string err;        // exact, when the run fails
+    std::string transport;  // expected transport request, when it succeeds
   } cases[] = {
       {"none/shell", {}, {}, {"shell", "id"}, 1, "error: no devices/emulators found\n", ""},
-      {"none/pull", {}, {}, {"pull", "/a", "b"}, 1,
-       "adb: error: failed to get feature set: no devices/emulators found\n", ""},
+      {"none/pull",
+       {},
+       {},
+       {"pull", "/a", "b"},
+       1,
+       "adb: error: failed to get feature set: no devices/emulators found\n",
+       ""},
       {"two without serial", {"a", "b"}, {}, {"shell", "id"}, 1, "error: more than one device/emulator\n", ""},
-      {"unknown serial", {"a"}, {}, {"-s", "127.0.0.1:1", "shell", "id"}, 1,
-       "error: device '127.0.0.1:1' not found\n", ""},
+      {"unknown serial",
+       {"a"},
+       {},
+       {"-s", "127.0.0.1:1", "shell", "id"},
+       1,
+       "error: device '127.0.0.1:1' not found\n",
+       ""},
       {"one", {"a"}, {}, {"shell", "id"}, 0, "", "host:transport-any"},
       {"environment", {"a", "b"}, "b", {"shell", "id"}, 0, "", "host:transport:b"},
       {"option beats environment", {"a", "b"}, "b", {"-s", "a", "shell", "id"}, 0, "", "host:transport:a"},
@@ -197,8 +207,8 @@ TEST(RelayPull, WritesTheFileFromDataSplitAnywhere) {
   FakeAdbServer server = OneDevice();
   server.read_piece = 7;
   server.device_reply = Stat2(content.size()) + Data(content.substr(0, kSyncMaxData)) +
-                        Data(content.substr(kSyncMaxData, kSyncMaxData)) +
-                        Data(content.substr(2 * kSyncMaxData)) + Done();
+                        Data(content.substr(kSyncMaxData, kSyncMaxData)) + Data(content.substr(2 * kSyncMaxData)) +
+                        Done();
   const std::string local = temp.file("contacts2.db");
   const RunResult r = RunDroidgate(server, {"pull", "/data/c.db", local});
   ASSERT_EQ(r.code, 0) << r.err;
@@ -223,7 +233,7 @@ TEST(RelayPull, FailedTransfersLeaveNoFile) {
     const char* name;
     std::string after_stat;  // what follows the stat reply
     bool lose_link;
-    std::string message;     // after "failed to copy 'R' to 'L': "
+    std::string message;  // after "failed to copy 'R' to 'L': "
   } cases[] = {
       {"refused", Fail("open failed: Permission denied"), false, "remote open failed: Permission denied"},
       {"fails midway", Data("abc") + Fail("read failed: I/O error"), false, "remote read failed: I/O error"},
@@ -350,8 +360,7 @@ TEST(RelayServer, GivesUpAfterTheWaitWithoutStartingTwice) {
   EXPECT_EQ(launcher.started.size(), 1u);
   EXPECT_EQ(launcher.sleeps, 10);  // 1000 ms in steps of 100
   EXPECT_NE(r.err.find("* failed to start daemon\n"), std::string::npos);
-  EXPECT_NE(r.err.find("error: cannot connect to daemon at tcp:5037: Connection refused"), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("error: cannot connect to daemon at tcp:5037: Connection refused"), std::string::npos) << r.err;
 }
 
 TEST(RelayServer, WithoutAnAdbProgramSaysSoAtOnce) {

@@ -44,8 +44,8 @@ LocalHttpServer::LocalHttpServer(Behaviour behaviour, int status, std::string bo
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
   int length = sizeof(address);
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-      listen(listener_, 8) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener_, 8) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     closesocket(listener_);
     listener_ = INVALID_SOCKET;
     return;
@@ -99,8 +99,7 @@ void LocalHttpServer::Handle(SOCKET client) {
     paths_.push_back(head.substr(firstBlank + 1, secondBlank - firstBlank - 1));
   }
   switch (behaviour_) {
-    case Behaviour::Silent:
-      return;  // the socket stays open until the server ends
+    case Behaviour::Silent: return;  // the socket stays open until the server ends
     case Behaviour::Answer: {
       std::string reply = "HTTP/1.1 " + std::to_string(status_) + " Status\r\nContent-Type: text/plain\r\n" +
                           "Content-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
@@ -118,8 +117,8 @@ void LocalHttpServer::Handle(SOCKET client) {
       return;
     }
     case Behaviour::Trickle: {
-      SendAll(client, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) +
-                          "\r\nConnection: close\r\n\r\n");
+      SendAll(client,
+              "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n");
       for (char c : body_) {
         if (stopping_) return;
         Sleep(300);

@@ -12,9 +12,9 @@
 namespace updtest {
 
 enum class Behaviour {
-  Answer,      // status line and body below
-  Silent,      // accepts, reads the request, never answers
-  Trickle,     // answers 200 and then sends the body one byte every 300 ms
+  Answer,   // status line and body below
+  Silent,   // accepts, reads the request, never answers
+  Trickle,  // answers 200 and then sends the body one byte every 300 ms
 };
 
 class LocalHttpServer {

@@ -123,17 +123,19 @@ void ContactsDb::Exec(const std::string& sql) {
 void WriteSlowToReadDb(const std::filesystem::path& path, int contacts) {
   ContactsDb db(path, Layout::Modern);
   db.Exec("DROP TABLE raw_contacts");
-  db.Exec("CREATE TABLE raw_contacts (_id INTEGER PRIMARY KEY, contact_id INTEGER, display_name_source INTEGER, "
-          "deleted INTEGER, account_id INTEGER)");
+  db.Exec(
+      "CREATE TABLE raw_contacts (_id INTEGER PRIMARY KEY, contact_id INTEGER, display_name_source INTEGER, "
+      "deleted INTEGER, account_id INTEGER)");
   db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(contacts) +
           ") INSERT INTO raw_contacts SELECT i, i, 40, 0, 1 FROM n");
   // Declared afterwards (SQLite would compute it for every row it inserts): a
   // virtual column is not stored, so the rows fit the new declaration.
   db.Exec("PRAGMA writable_schema=ON");
-  db.Exec("UPDATE sqlite_master SET sql = 'CREATE TABLE raw_contacts (_id INTEGER PRIMARY KEY, contact_id INTEGER, "
-          "display_name_source INTEGER, deleted INTEGER, account_id INTEGER, "
-          "display_name TEXT AS (substr(hex(zeroblob(300000 + contact_id % 2)), 1, 8)) VIRTUAL)' "
-          "WHERE name = 'raw_contacts'");
+  db.Exec(
+      "UPDATE sqlite_master SET sql = 'CREATE TABLE raw_contacts (_id INTEGER PRIMARY KEY, contact_id INTEGER, "
+      "display_name_source INTEGER, deleted INTEGER, account_id INTEGER, "
+      "display_name TEXT AS (substr(hex(zeroblob(300000 + contact_id % 2)), 1, 8)) VIRTUAL)' "
+      "WHERE name = 'raw_contacts'");
   db.Exec("PRAGMA writable_schema=OFF");
 }
 

@@ -36,10 +36,10 @@ void FillPeople(test::ContactsDb& db) {
   db.Exec("BEGIN");
   for (int id = 1; id <= kPeople; ++id) {
     const std::string n = std::to_string(id);
-    db.Exec("INSERT INTO raw_contacts (_id, account_id, contact_id, display_name, display_name_source) VALUES (" +
-            n + ", 1, " + n + ", '" + PersonName(id) + "', 40)");
-    db.Exec("INSERT INTO data (mimetype_id, raw_contact_id, data1, data2) VALUES (7, " + n + ", '" +
-            PersonName(id) + "', NULL), (5, " + n + ", '" + PersonNumber(id) + "', '2')");
+    db.Exec("INSERT INTO raw_contacts (_id, account_id, contact_id, display_name, display_name_source) VALUES (" + n +
+            ", 1, " + n + ", '" + PersonName(id) + "', 40)");
+    db.Exec("INSERT INTO data (mimetype_id, raw_contact_id, data1, data2) VALUES (7, " + n + ", '" + PersonName(id) +
+            "', NULL), (5, " + n + ", '" + PersonNumber(id) + "', '2')");
   }
   db.Exec("COMMIT");
 }
@@ -59,8 +59,9 @@ struct Hostile {
 };
 
 const Hostile kHostile[] = {
-    {"raw_contacts a view", "ALTER TABLE raw_contacts RENAME TO people; "
-                            "CREATE VIEW raw_contacts AS SELECT * FROM people;",
+    {"raw_contacts a view",
+     "ALTER TABLE raw_contacts RENAME TO people; "
+     "CREATE VIEW raw_contacts AS SELECT * FROM people;",
      false},
     {"raw_contacts a recursive view without end",
      "DROP TABLE raw_contacts; CREATE VIEW raw_contacts AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
@@ -182,8 +183,7 @@ void Junk(std::string& bytes, size_t page) {
 const Damage kDamage[] = {
     // The header promises pages the file lacks (a copy that stopped halfway):
     // SQLite takes the whole file for malformed.
-    {"cut in the middle of a page",
-     [](std::string& bytes) { bytes.resize(bytes.size() - kPageSize * 5 / 2); }, false},
+    {"cut in the middle of a page", [](std::string& bytes) { bytes.resize(bytes.size() - kPageSize * 5 / 2); }, false},
     {"a page in the middle of data",
      [](std::string& bytes) {
        const std::vector<size_t> pages = LeafPagesHolding(bytes, "555-1");
@@ -232,8 +232,8 @@ TEST(ReaderDamaged, WhatCouldBeReadAndOnlyRowsOfAContactRead) {
     int rows = 0;
     ForEachRecord(read.lists.data, [&](DataRecord& row) {
       ++rows;
-      EXPECT_EQ(ids.count(row.rawContactId), 1u) << d.name << ": a row of contact " << row.rawContactId
-                                                  << ", which was not read";
+      EXPECT_EQ(ids.count(row.rawContactId), 1u)
+          << d.name << ": a row of contact " << row.rawContactId << ", which was not read";
       const std::string value = row.data1 != nullptr ? row.data1 : "";
       EXPECT_TRUE(value == PersonName(row.rawContactId) || value == PersonNumber(row.rawContactId))
           << d.name << ": " << value << " under contact " << row.rawContactId;

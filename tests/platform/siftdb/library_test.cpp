@@ -16,12 +16,16 @@ namespace cdv {
 namespace {
 
 std::string MakeDb(const test::TempFolder& folder) {
-  const auto path = folder.path() / std::filesystem::u8path("Kontakte \xC3\xBC" "ber.db");
+  const auto path = folder.path() / std::filesystem::u8path(
+                                        "Kontakte \xC3\xBC"
+                                        "ber.db");
   test::ContactsDb db(path, test::Layout::Modern);
-  db.Exec("INSERT INTO raw_contacts (_id, display_name, display_name_source) VALUES "
-          "(11, '\xE5\x91\xA8\xE8\x8A\xB3', 40), (12, 'Ann', 20)");
-  db.Exec("INSERT INTO data (mimetype_id, raw_contact_id, data1, data2) VALUES (5, 11, '555', '2'),"
-          "(1, 12, 'a@b.example', '1')");
+  db.Exec(
+      "INSERT INTO raw_contacts (_id, display_name, display_name_source) VALUES "
+      "(11, '\xE5\x91\xA8\xE8\x8A\xB3', 40), (12, 'Ann', 20)");
+  db.Exec(
+      "INSERT INTO data (mimetype_id, raw_contact_id, data1, data2) VALUES (5, 11, '555', '2'),"
+      "(1, 12, 'a@b.example', '1')");
   return Utf16ToAnsi(path.u16string());
 }
 
@@ -48,8 +52,8 @@ TEST(SiftDbLibrary, ReadsByOrdinal) {
 TEST(SiftDbLibrary, ExportsOnlyOrdinalOneCdecl) {
   HMODULE module = LoadLibraryW(L"siftdb.dll");
   ASSERT_NE(module, nullptr);
-  auto read = reinterpret_cast<SiftDbReadContactsFn>(
-      reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(1))));
+  auto read =
+      reinterpret_cast<SiftDbReadContactsFn>(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(1))));
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(GetProcAddress(module, "SiftDbReadContacts"), nullptr);
 

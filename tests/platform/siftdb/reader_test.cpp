@@ -27,23 +27,26 @@ std::vector<R*> Collect(R* head) {
 }
 
 void FillPhone(test::ContactsDb& db) {
-  db.Exec("INSERT INTO accounts (_id, account_name, account_type, data_set) VALUES "
-          "(1, NULL, NULL, NULL), (2, 'me@gmail.example', 'com.google', 'plus')");
-  db.Exec("INSERT INTO raw_contacts (_id, account_id, contact_id, display_name, display_name_source, deleted, "
-          "sort_key) VALUES "
-          "(3001, 1, 901, '周芳', 40, 0, '周芳'),"
-          "(3000, 2, 900, '+1 555 0100', 20, 0, '+1'),"
-          "(3005, 2, NULL, 'Zoë Schröder', 40, 1, 'Zoe'),"
-          "(3006, 1, 905, NULL, 0, 0, NULL)");
-  db.Exec("INSERT INTO data (_id, mimetype_id, raw_contact_id, is_primary, is_super_primary, data1, data2, data3, "
-          "data4, data5, data6, data15) VALUES "
-          "(7001, 7, 3001, 0, 0, '周芳', '芳', '周', NULL, NULL, NULL, NULL),"
-          "(7002, 5, 3001, 1, 1, '186 2328 6012', '2', NULL, '+8618623286012', NULL, NULL, NULL),"
-          "(7003, 5, 3001, 0, 0, '555', 3, NULL, NULL, NULL, NULL, NULL),"
-          "(7004, 4, 3001, 0, 0, 'Acme', '1', NULL, 'Engineer', 'R&D', 'Builds things', NULL),"
-          "(7005, 10, 3001, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, x'FFD8FFE000104A46'),"
-          "(7006, 1, 3000, 0, 0, CAST(x'61C0FF62' AS TEXT), '1', NULL, NULL, NULL, NULL, NULL),"
-          "(7007, 5, 3005, 0, 0, '+49 151 5331812', '2', NULL, NULL, NULL, NULL, NULL)");
+  db.Exec(
+      "INSERT INTO accounts (_id, account_name, account_type, data_set) VALUES "
+      "(1, NULL, NULL, NULL), (2, 'me@gmail.example', 'com.google', 'plus')");
+  db.Exec(
+      "INSERT INTO raw_contacts (_id, account_id, contact_id, display_name, display_name_source, deleted, "
+      "sort_key) VALUES "
+      "(3001, 1, 901, '周芳', 40, 0, '周芳'),"
+      "(3000, 2, 900, '+1 555 0100', 20, 0, '+1'),"
+      "(3005, 2, NULL, 'Zoë Schröder', 40, 1, 'Zoe'),"
+      "(3006, 1, 905, NULL, 0, 0, NULL)");
+  db.Exec(
+      "INSERT INTO data (_id, mimetype_id, raw_contact_id, is_primary, is_super_primary, data1, data2, data3, "
+      "data4, data5, data6, data15) VALUES "
+      "(7001, 7, 3001, 0, 0, '周芳', '芳', '周', NULL, NULL, NULL, NULL),"
+      "(7002, 5, 3001, 1, 1, '186 2328 6012', '2', NULL, '+8618623286012', NULL, NULL, NULL),"
+      "(7003, 5, 3001, 0, 0, '555', 3, NULL, NULL, NULL, NULL, NULL),"
+      "(7004, 4, 3001, 0, 0, 'Acme', '1', NULL, 'Engineer', 'R&D', 'Builds things', NULL),"
+      "(7005, 10, 3001, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, x'FFD8FFE000104A46'),"
+      "(7006, 1, 3000, 0, 0, CAST(x'61C0FF62' AS TEXT), '1', NULL, NULL, NULL, NULL, NULL),"
+      "(7007, 5, 3005, 0, 0, '+49 151 5331812', '2', NULL, NULL, NULL, NULL, NULL)");
 }
 
 TEST(Reader, BuildsTheFourListsOfAModernDatabase) {
@@ -174,8 +177,8 @@ TEST(Reader, DamagedPagesNeverCrash) {
     FillPhone(db);
     db.Exec("BEGIN");
     for (int i = 0; i < 300; ++i) {
-      db.Exec("INSERT INTO raw_contacts (display_name, display_name_source) VALUES ('Person " +
-              std::to_string(i) + "', 40)");
+      db.Exec("INSERT INTO raw_contacts (display_name, display_name_source) VALUES ('Person " + std::to_string(i) +
+              "', 40)");
     }
     db.Exec("COMMIT");
   }

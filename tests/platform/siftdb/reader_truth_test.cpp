@@ -34,8 +34,8 @@ TEST_P(ReaderTruth, EveryLiveRowAsTheGeneratorWroteIt) {
     ASSERT_NE(owner, contacts.end()) << "data row " << d.dataId << " without its raw contact";
     const ContactRecord& c = *owner->second;
     actual.push_back({std::to_string(c.id), Field(c.name), std::to_string(c.nameSource),
-                      std::to_string(c.flaggedDeleted), Field(FindMimeType(d, read.lists.mimeTypes)),
-                      Field(d.data1), Field(d.data2), Field(d.data3), Field(d.data4)});
+                      std::to_string(c.flaggedDeleted), Field(FindMimeType(d, read.lists.mimeTypes)), Field(d.data1),
+                      Field(d.data2), Field(d.data3), Field(d.data4)});
   });
   auto expected = test::ReadTruth(db.string() + ".live.tsv");
   ASSERT_GT(expected.size(), 150u);

@@ -108,7 +108,9 @@ TEST(CliEvidence, UnmergedWriteAheadLogIsReadAndLeftAlone) {
   ASSERT_GE(c.list.size(), live.size());
   EXPECT_EQ(c.list.substr(c.list.size() - live.size()), live);
   EXPECT_EQ(c.exported.rfind(Utf16("Contacts:\r\nAnn(Mobile) : 5550001\r\nBob(Mobile) : 5550003\r\n" +
-                                   std::string(66, '-') + "\r\nDeleted:\r\n"), 0), 0u);
+                                   std::string(66, '-') + "\r\nDeleted:\r\n"),
+                             0),
+            0u);
 }
 
 TEST(CliEvidence, HotJournalIsRolledBackInTheCopyOnly) {
@@ -122,8 +124,9 @@ TEST(CliEvidence, HotJournalIsRolledBackInTheCopyOnly) {
     test::ContactsDb writer(live, test::Layout::Modern, /*createSchema=*/false);
     writer.Exec("PRAGMA synchronous=OFF; PRAGMA cache_size=10;");
     writer.Exec(kLaterTransaction);
-    writer.Exec("CREATE TABLE filler (x BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                "WHERE i < 200) INSERT INTO filler SELECT randomblob(600) FROM n;");
+    writer.Exec(
+        "CREATE TABLE filler (x BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+        "WHERE i < 200) INSERT INTO filler SELECT randomblob(600) FROM n;");
     fs::copy_file(live, db);
     fs::copy_file(live.string() + "-journal", db.string() + "-journal");
     writer.Exec("ROLLBACK;");

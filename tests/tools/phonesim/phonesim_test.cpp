@@ -55,8 +55,8 @@ TEST(PhonePath, NormalizesWithoutLeavingTheRoot) {
   struct Case {
     const char* in;
     std::optional<std::string> out;
-  } cases[] = {{"/a/b", "/a/b"},          {"a//b/./c/", "/a/b/c"}, {"/a/../../etc", "/etc"},
-               {"/..", "/"},              {"/", "/"},              {"", std::nullopt}};
+  } cases[] = {{"/a/b", "/a/b"}, {"a//b/./c/", "/a/b/c"}, {"/a/../../etc", "/etc"}, {"/..", "/"},
+               {"/", "/"},       {"", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(NormalizePhonePath(c.in), c.out) << c.in;
   EXPECT_EQ(NormalizePhonePath(std::string("/a\0b", 4)), std::nullopt);
 }
@@ -86,8 +86,7 @@ TEST(PhoneFs, ContactsDatabaseOpensForTheShellOnlyAfterRootsChmod) {
 TEST(PhoneFs, ALogBesideTheDatabaseNeedsItsOwnChmod) {
   PhoneFolder folder;
   const std::string wal = std::string(kDb) + "-wal";
-  std::ofstream(folder.root / "data/data/com.android.providers.contacts/databases/contacts2.db-wal",
-                std::ios::binary)
+  std::ofstream(folder.root / "data/data/com.android.providers.contacts/databases/contacts2.db-wal", std::ios::binary)
       << "log frames";
   PhoneFs phone(folder.root);
   std::unique_ptr<std::ifstream> file;
@@ -134,23 +133,28 @@ void RunShellCases(const PhoneProfile& profile, const std::vector<ShellCase>& ca
 
 TEST(PhoneShell, RootedPhoneGrantsTheChmodThroughSuOnly) {
   const std::string db = kDb;
-  RunShellCases(PhoneProfile{}, {
-      {"id", 0, "uid=2000(shell) gid=2000(shell) groups=2000(shell),1007(log),1011(adb),1015(sdcard_rw),3003(inet) "
-                "context=u:r:shell:s0\n", ""},
-      {"su -c id", 0, "uid=0(root) gid=0(root) context=u:r:su:s0\n", ""},
-      {"su 0 whoami", 0, "root\n", ""},
-      {"cat " + db, 1, "", "cat: /data/data/com.android.providers.contacts/databases/contacts2.db: Permission denied"},
-      {"chmod 777 " + db, 1, "", "to 0777: Operation not permitted"},
-      {"chmod 777 /nope", 1, "", "No such file or directory"},
-      {"chmod u+r /sdcard/note.txt", 1, "", "bad mode 'u+r'"},
-      {"su root chmod 777 " + db, 0, "", ""},
-      {"cat /sdcard/note.txt", 0, "hello\n", ""},
-      {"ls /data/data", 1, "", "ls: /data/data: Permission denied"},
-      {"su -c 'ls /data/data'", 0, "com.android.providers.contacts\n", ""},
-      {"su shell -c 'ls /data/data'", 1, "", "Permission denied"},
-      {"su 1234 id", 1, "", "su: unknown user 1234"},
-      {"su", 0, "", ""},
-  });
+  RunShellCases(
+      PhoneProfile{},
+      {
+          {"id", 0,
+           "uid=2000(shell) gid=2000(shell) groups=2000(shell),1007(log),1011(adb),1015(sdcard_rw),3003(inet) "
+           "context=u:r:shell:s0\n",
+           ""},
+          {"su -c id", 0, "uid=0(root) gid=0(root) context=u:r:su:s0\n", ""},
+          {"su 0 whoami", 0, "root\n", ""},
+          {"cat " + db, 1, "",
+           "cat: /data/data/com.android.providers.contacts/databases/contacts2.db: Permission denied"},
+          {"chmod 777 " + db, 1, "", "to 0777: Operation not permitted"},
+          {"chmod 777 /nope", 1, "", "No such file or directory"},
+          {"chmod u+r /sdcard/note.txt", 1, "", "bad mode 'u+r'"},
+          {"su root chmod 777 " + db, 0, "", ""},
+          {"cat /sdcard/note.txt", 0, "hello\n", ""},
+          {"ls /data/data", 1, "", "ls: /data/data: Permission denied"},
+          {"su -c 'ls /data/data'", 0, "com.android.providers.contacts\n", ""},
+          {"su shell -c 'ls /data/data'", 1, "", "Permission denied"},
+          {"su 1234 id", 1, "", "su: unknown user 1234"},
+          {"su", 0, "", ""},
+      });
 }
 
 TEST(PhoneShell, ChmodByRootLastsForLaterCommands) {
@@ -165,18 +169,18 @@ TEST(PhoneShell, ChmodByRootLastsForLaterCommands) {
 
 TEST(PhoneShell, CommandListsQuotingAndErrors) {
   RunShellCases(PhoneProfile{}, {
-      {"echo 'a  b' \"c\\\"d\" e\\ f", 0, "a  b c\"d e f\n", ""},
-      {"false && echo no; echo yes", 0, "yes\n", ""},
-      {"false || echo rescued", 0, "rescued\n", ""},
-      {"true && false", 1, "", ""},
-      {"exit 3; echo never", 3, "", ""},
-      {"sh -c 'echo inner; exit 4'", 4, "inner\n", ""},
-      {"frobnicate", 127, "", "/system/bin/sh: frobnicate: not found"},
-      {"echo 'open", 2, "", "unterminated quoted string"},
-      {"&& id", 2, "", "syntax error"},
-      {"cat /sdcard/note.txt | head", 2, "", "not supported"},
-      {"getprop ro.product.model", 0, "Cardisim\n", ""},
-  });
+                                    {"echo 'a  b' \"c\\\"d\" e\\ f", 0, "a  b c\"d e f\n", ""},
+                                    {"false && echo no; echo yes", 0, "yes\n", ""},
+                                    {"false || echo rescued", 0, "rescued\n", ""},
+                                    {"true && false", 1, "", ""},
+                                    {"exit 3; echo never", 3, "", ""},
+                                    {"sh -c 'echo inner; exit 4'", 4, "inner\n", ""},
+                                    {"frobnicate", 127, "", "/system/bin/sh: frobnicate: not found"},
+                                    {"echo 'open", 2, "", "unterminated quoted string"},
+                                    {"&& id", 2, "", "syntax error"},
+                                    {"cat /sdcard/note.txt | head", 2, "", "not supported"},
+                                    {"getprop ro.product.model", 0, "Cardisim\n", ""},
+                                });
 }
 
 // Wraps "id" in `levels` shells, alternately sh -c and su -c, each quoting the last.
@@ -206,9 +210,9 @@ TEST(PhoneShell, PhoneWithoutRootHasNoSu) {
   PhoneProfile profile;
   profile.rooted = false;
   RunShellCases(profile, {
-      {std::string("su root chmod 777 ") + kDb, 127, "", "/system/bin/sh: su: not found"},
-      {"su -c id || echo no root", 0, "no root\n", "su: not found"},
-  });
+                             {std::string("su root chmod 777 ") + kDb, 127, "", "/system/bin/sh: su: not found"},
+                             {"su -c id || echo no root", 0, "no root\n", "su: not found"},
+                         });
 }
 
 // The adb server's side of one connection, scripted: the session reads what
@@ -338,10 +342,10 @@ TEST(PhoneSession, SyncPullRespectsTheOldPhonesPacketSizeAndChecksums) {
   PhoneProfile profile;
   profile.oldPhone = true;
   std::vector<WirePacket> packets;
-  const std::string bytes = RunService(profile, phone, "sync:",
-                                       adb::EncodeSyncRequest("STAT", kDb) + adb::EncodeSyncRequest("RECV", kDb) +
-                                           adb::EncodeSyncHeader("QUIT", 0),
-                                       &packets);
+  const std::string bytes = RunService(
+      profile, phone, "sync:",
+      adb::EncodeSyncRequest("STAT", kDb) + adb::EncodeSyncRequest("RECV", kDb) + adb::EncodeSyncHeader("QUIT", 0),
+      &packets);
   for (const WirePacket& p : packets) {
     if (p.command == adb::kCmdWrte) {
       EXPECT_EQ(p.checksum, adb::WireChecksum(p.payload));
@@ -380,8 +384,8 @@ TEST(PhoneSession, SyncRefusesUnreadableFilesAndUnknownRequests) {
   const std::string reply = RunService(oldPhone, phone, "sync:", adb::EncodeSyncRequest("STA2", kDb));
   EXPECT_EQ(reply.substr(0, 4), "FAIL");  // an old phone has no STA2
 
-  const std::string stat = RunService(PhoneProfile{}, phone, "sync:",
-                                     adb::EncodeSyncRequest("STA2", "/nope") + adb::EncodeSyncHeader("QUIT", 0));
+  const std::string stat = RunService(
+      PhoneProfile{}, phone, "sync:", adb::EncodeSyncRequest("STA2", "/nope") + adb::EncodeSyncHeader("QUIT", 0));
   adb::RemoteStat decoded;
   ASSERT_EQ(stat.size(), adb::kStatV2ReplySize);
   ASSERT_TRUE(adb::DecodeStatV2Reply(reinterpret_cast<const unsigned char*>(stat.data()), "STA2", &decoded));

@@ -8,12 +8,12 @@
 namespace {
 
 class GdiplusEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { m_session = std::make_unique<cdv::win::GdiplusSession>(); }
-    void TearDown() override { m_session.reset(); }
+ public:
+  void SetUp() override { m_session = std::make_unique<cdv::win::GdiplusSession>(); }
+  void TearDown() override { m_session.reset(); }
 
-private:
-    std::unique_ptr<cdv::win::GdiplusSession> m_session;
+ private:
+  std::unique_ptr<cdv::win::GdiplusSession> m_session;
 };
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);

@@ -16,29 +16,27 @@ namespace uitest {
 // are those of the Basic Multilingual Plane, with the variation selector the
 // phones store after them.
 struct ScriptName {
-    const char* script;
-    const wchar_t* text;
+  const char* script;
+  const wchar_t* text;
 };
 extern const ScriptName kScriptNames[8];
 
 // Names with emoji beyond the Basic Multilingual Plane (UTF-16 surrogate
 // pairs), as the generator writes them, after a Latin `prefix`.
 struct SupplementaryName {
-    const wchar_t* prefix;
-    const wchar_t* text;
+  const wchar_t* prefix;
+  const wchar_t* text;
 };
 extern const SupplementaryName kSupplementaryNames[3];
 
 // The inked pixels of a piece of text, cropped to their bounding box.
 struct Ink {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> on;
-    bool Empty() const { return width == 0; }
-    bool operator==(const Ink& other) const {
-        return width == other.width && height == other.height && on == other.on;
-    }
-    bool operator!=(const Ink& other) const { return !(*this == other); }
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> on;
+  bool Empty() const { return width == 0; }
+  bool operator==(const Ink& other) const { return width == other.width && height == other.height && on == other.on; }
+  bool operator!=(const Ink& other) const { return !(*this == other); }
 };
 
 // `text` drawn with `font` in black on white (DrawText, one line); with a

@@ -12,25 +12,25 @@ namespace uitest {
 std::wstring TestProgramFolder();
 
 class RunningProgram {
-public:
-    // ARGUMENTS follow the quoted program path on the command line.
-    explicit RunningProgram(const std::wstring& exe, const std::wstring& arguments = L"");
-    ~RunningProgram();
-    RunningProgram(const RunningProgram&) = delete;
-    RunningProgram& operator=(const RunningProgram&) = delete;
+ public:
+  // ARGUMENTS follow the quoted program path on the command line.
+  explicit RunningProgram(const std::wstring& exe, const std::wstring& arguments = L"");
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
 
-    bool Started() const { return m_process.hProcess != nullptr; }
-    bool Running() const { return Started() && ::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT; }
-    // The visible top-level window with the product's title that the process
-    // owns, once it has appeared; nullptr after the time-out.
-    HWND WaitForMainWindow(DWORD timeoutMs);
-    // The exit code, or STILL_ACTIVE when the process does not end in time.
-    DWORD WaitForExit(DWORD timeoutMs);
-    // Posts WM_CLOSE to the main window and waits for the exit code.
-    DWORD Close(HWND mainWindow, DWORD timeoutMs);
+  bool Started() const { return m_process.hProcess != nullptr; }
+  bool Running() const { return Started() && ::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT; }
+  // The visible top-level window with the product's title that the process
+  // owns, once it has appeared; nullptr after the time-out.
+  HWND WaitForMainWindow(DWORD timeoutMs);
+  // The exit code, or STILL_ACTIVE when the process does not end in time.
+  DWORD WaitForExit(DWORD timeoutMs);
+  // Posts WM_CLOSE to the main window and waits for the exit code.
+  DWORD Close(HWND mainWindow, DWORD timeoutMs);
 
-private:
-    PROCESS_INFORMATION m_process{};
+ private:
+  PROCESS_INFORMATION m_process{};
 };
 
 }  // namespace uitest

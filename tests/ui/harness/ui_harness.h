@@ -20,11 +20,11 @@ void Repaint(HWND hWnd);
 
 // Pixels of a window as 0x00RRGGBB, row-major, read back from the screen.
 struct Capture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-    bool Empty() const { return pixels.empty(); }
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  bool Empty() const { return pixels.empty(); }
 };
 
 // The client area (through the window's client DC) or the whole window
@@ -39,7 +39,7 @@ Capture PrintClient(HWND hWnd, uint32_t background);
 bool SaveBmp(const Capture& capture, const std::wstring& path);
 
 constexpr uint32_t Rgb(int r, int g, int b) {
-    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
+  return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
 }
 // True when each channel differs by at most `tolerance`.
 bool Near(uint32_t a, uint32_t b, int tolerance = 8);
@@ -65,17 +65,17 @@ INT_PTR RunModal(const std::function<INT_PTR()>& run, const std::vector<std::fun
 // A new empty folder under the temporary folder, unique to this process,
 // removed with everything in it on destruction.
 class ScratchFolder {
-public:
-    explicit ScratchFolder(const wchar_t* tag);
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    // The folder path, ending in a backslash.
-    const std::wstring& Path() const { return m_path; }
-    std::wstring File(const wchar_t* name) const { return m_path + name; }
+ public:
+  explicit ScratchFolder(const wchar_t* tag);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  // The folder path, ending in a backslash.
+  const std::wstring& Path() const { return m_path; }
+  std::wstring File(const wchar_t* name) const { return m_path + name; }
 
-private:
-    std::wstring m_path;
+ private:
+  std::wstring m_path;
 };
 
 // A unique name for kernel objects and registry keys of one test process.

@@ -10,8 +10,8 @@
 namespace gif {
 
 struct Frame {
-    uint32_t rgb = 0;                    // 0xRRGGBB
-    std::optional<uint16_t> delay;       // hundredths of a second; none: no control block
+  uint32_t rgb = 0;               // 0xRRGGBB
+  std::optional<uint16_t> delay;  // hundredths of a second; none: no control block
 };
 
 std::vector<uint8_t> Encode(int width, int height, const std::vector<Frame>& frames);

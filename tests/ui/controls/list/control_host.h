@@ -12,23 +12,23 @@
 namespace uitest {
 
 struct SentMessage {
-    UINT msg;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const SentMessage& o) const { return msg == o.msg && wParam == o.wParam && lParam == o.lParam; }
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  bool operator==(const SentMessage& o) const { return msg == o.msg && wParam == o.wParam && lParam == o.lParam; }
 };
 
 class ControlHost : public cdv::fw::CWindowImpl<ControlHost> {
-public:
-    ControlHost();
-    ~ControlHost() override;
+ public:
+  ControlHost();
+  ~ControlHost() override;
 
-    bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    // Tick messages (WM_USER+100 and WM_USER+105) in arrival order.
-    std::vector<SentMessage> ticks;
-    // Selection changes reported by a tree child (TVN_SELCHANGED).
-    int selectionChanges = 0;
+  // Tick messages (WM_USER+100 and WM_USER+105) in arrival order.
+  std::vector<SentMessage> ticks;
+  // Selection changes reported by a tree child (TVN_SELCHANGED).
+  int selectionChanges = 0;
 };
 
 }  // namespace uitest

@@ -13,15 +13,15 @@
 namespace uitest {
 
 class TestSkinSuite : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        s_skin = std::make_unique<ScratchFolder>(L"skin");
-        ASSERT_TRUE(WriteTestSkin(s_skin->Path()));
-    }
-    static void TearDownTestSuite() { s_skin.reset(); }
+ protected:
+  static void SetUpTestSuite() {
+    s_skin = std::make_unique<ScratchFolder>(L"skin");
+    ASSERT_TRUE(WriteTestSkin(s_skin->Path()));
+  }
+  static void TearDownTestSuite() { s_skin.reset(); }
 
-private:
-    static inline std::unique_ptr<ScratchFolder> s_skin;
+ private:
+  static inline std::unique_ptr<ScratchFolder> s_skin;
 };
 
 }  // namespace uitest
