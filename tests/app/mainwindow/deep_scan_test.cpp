@@ -156,10 +156,20 @@ std::vector<Row> Rows(CMainDlg& d) {
   return rows;
 }
 
+// The results page with its list filled.
+bool ResultsListed(CMainDlg& d) { return InResults(d) && Visible(d.Probe().list->m_hWnd); }
+
+// What the results page shows: its rows and the Contacts item's label.
+struct Shown {
+  std::vector<Row> rows;
+  std::wstring label;
+  bool operator==(const Shown& o) const { return rows == o.rows && label == o.label; }
+};
+
+Shown ShownIn(CMainDlg& d) { return {Rows(d), TreeText(d, d.Probe().contactsItem)}; }
+
 bool DeepShown(CMainDlg& d) { return d.Probe().deep->Active(); }
 bool DeepButton(CMainDlg& d) { return Visible(Item(d, CDV_ID_DEEP_SCAN)); }
-
-std::wstring ContactsLabel(CMainDlg& d) { return TreeText(d, d.Probe().contactsItem); }
 
 // Card text as "label|value" lines.
 std::vector<std::wstring> CardLines(CMainDlg& d) {
@@ -343,9 +353,8 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
     if (DeepButton(d) && d.Probe().page != 2) shownWithWorker = true;
   };
   ScanWatch watch;
-  std::vector<Row> specified, deepRows;
-  std::wstring specifiedLabel, deepLabel, finished;
-  int liveRows = 0;
+  Shown specified, deep;
+  std::wstring finished;
   std::wstring rebuiltName, rebuiltCardName, earlierName;
   std::vector<std::wstring> rebuiltCard, earlierCard;
   bool sortKeptRecords = true, tickAllReachedRebuilt = false, rowTickReachedRecord = false;
@@ -355,13 +364,11 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
                WaitFor("results",
                        [&](CMainDlg& d) {
                          notBusy(d);
-                         return InResults(d) && Visible(d.Probe().list->m_hWnd);
+                         return ResultsListed(d);
                        }),
                Do("note the specified results",
                   [&](CMainDlg& d) {
-                    specified = Rows(d);
-                    specifiedLabel = ContactsLabel(d);
-                    for (const Row& r : specified) liveRows += r.red ? 0 : 1;
+                    specified = ShownIn(d);
                     watch.Arm(d, 0);
                   }),
                ClickStep("deep scan", CDV_ID_DEEP_SCAN),
@@ -374,8 +381,7 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
                Do("note them",
                   [&](CMainDlg& d) {
                     watch.Disarm(d);
-                    deepRows = Rows(d);
-                    deepLabel = ContactsLabel(d);
+                    deep = ShownIn(d);
                   }),
                // The card of a rebuilt contact with the most numbers.
                Do("click a rebuilt row",
@@ -471,15 +477,16 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
   // The rows: the live ones as before, the carved ones replaced by one red
   // row per rebuilt contact, first.
   std::vector<Row> live;
-  for (const Row& r : specified) {
+  for (const Row& r : specified.rows) {
     if (!r.red) live.push_back(r);
   }
+  const std::vector<Row>& deepRows = deep.rows;
   size_t red = 0;
   while (red < deepRows.size() && deepRows[red].red) ++red;
   ASSERT_EQ(deepRows.size(), red + live.size());
   EXPECT_TRUE(std::equal(live.begin(), live.end(), deepRows.begin() + red)) << "the live rows stay as they were";
-  EXPECT_EQ(deepLabel, L"Contacts (" + std::to_wstring(live.size() + red) + L")");
-  EXPECT_NE(deepLabel, specifiedLabel);
+  EXPECT_EQ(deep.label, L"Contacts (" + std::to_wstring(live.size() + red) + L")");
+  EXPECT_NE(deep.label, specified.label);
 
   // No red row mixes two contacts: its name is a deleted contact's, and its
   // number, company and address are that contact's.
@@ -538,7 +545,7 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
   // Recover: every record ticked, so the folder takes the label unchanged.
   EXPECT_EQ(finished.rfind(L"Recovering finished, ", 0), 0u);
   EXPECT_NE(finished.find(L"contacts.txt and contacts.vcf"), std::wstring::npos) << "the message names both files";
-  const std::wstring folder = RecoverFolderIn(out) + L"\\" + deepLabel;
+  const std::wstring folder = RecoverFolderIn(out) + L"\\" + deep.label;
   const std::vector<std::wstring> txt = TextFileLines(folder + L"\\contacts.txt");
   ASSERT_FALSE(txt.empty());
   EXPECT_EQ(txt.front(), L"Contacts:");
@@ -607,16 +614,14 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
 TEST_F(DeepScanTest, PauseContinueAndStop) {
   CMainDlg dlg(SettingsFor(program));
   ScanWatch watch;
-  std::vector<Row> specified;
-  std::wstring specifiedLabel;
+  Shown specified;
   bool paused = false, stoppedKeptRows = false, continued = false, scanningView = false;
   const RunResult run = RunMainWindow(
       dlg, {
-               WaitFor("results", [](CMainDlg& d) { return InResults(d) && Visible(d.Probe().list->m_hWnd); }),
+               WaitFor("results", ResultsListed),
                Do("note the specified results",
                   [&](CMainDlg& d) {
-                    specified = Rows(d);
-                    specifiedLabel = ContactsLabel(d);
+                    specified = ShownIn(d);
                     watch.Arm(d, 1);
                   }),
                ClickStep("deep scan", CDV_ID_DEEP_SCAN),
@@ -633,8 +638,7 @@ TEST_F(DeepScanTest, PauseContinueAndStop) {
                WaitFor("results again", [](CMainDlg& d) { return InResults(d) && DeepButton(d); }),
                Do("the specified results stayed",
                   [&](CMainDlg& d) {
-                    stoppedKeptRows = !DeepShown(d) && Rows(d) == specified && ContactsLabel(d) == specifiedLabel &&
-                                      Visible(Item(d, CDV_ID_BACK));
+                    stoppedKeptRows = !DeepShown(d) && ShownIn(d) == specified && Visible(Item(d, CDV_ID_BACK));
                     watch.Disarm(d);
                     watch.Arm(d, 1);
                   }),
@@ -645,7 +649,7 @@ TEST_F(DeepScanTest, PauseContinueAndStop) {
                Do("rebuilt rows shown",
                   [&](CMainDlg& d) {
                     watch.Disarm(d);
-                    continued = RowCount(d) > 0 && !(Rows(d) == specified) && !Visible(Item(d, CDV_ID_CONTINUE));
+                    continued = RowCount(d) > 0 && !(ShownIn(d) == specified) && !Visible(Item(d, CDV_ID_CONTINUE));
                     d.CloseWindow(0);
                   }),
            });
@@ -658,17 +662,12 @@ TEST_F(DeepScanTest, PauseContinueAndStop) {
 
 TEST_F(DeepScanTest, BackDropsTheDeepResultsAndTheNextScanStartsFromTheSpecifiedOnes) {
   CMainDlg dlg(SettingsFor(program));
-  std::vector<Row> specified, again;
-  std::wstring specifiedLabel, againLabel;
+  Shown specified, again;
   bool deepDropped = false;
   const RunResult run = RunMainWindow(
       dlg, {
-               WaitFor("results", [](CMainDlg& d) { return InResults(d) && Visible(d.Probe().list->m_hWnd); }),
-               Do("note the specified results",
-                  [&](CMainDlg& d) {
-                    specified = Rows(d);
-                    specifiedLabel = ContactsLabel(d);
-                  }),
+               WaitFor("results", ResultsListed),
+               Do("note the specified results", [&](CMainDlg& d) { specified = ShownIn(d); }),
                ClickStep("deep scan", CDV_ID_DEEP_SCAN),
                WaitFor("rebuilt rows", [](CMainDlg& d) { return InResults(d) && DeepShown(d); }, 120000),
                ClickStep("back", CDV_ID_BACK),
@@ -677,20 +676,17 @@ TEST_F(DeepScanTest, BackDropsTheDeepResultsAndTheNextScanStartsFromTheSpecified
                  deepDropped = !DeepShown(d) && !DeepButton(d);
                  return d.Probe().page == 1;
                }),
-               WaitFor("results of the new scan", [](CMainDlg& d) { return InResults(d) && Visible(d.Probe().list->m_hWnd); },
-                       60000),
+               WaitFor("results of the new scan", ResultsListed, 60000),
                Do("note them",
                   [&](CMainDlg& d) {
-                    again = Rows(d);
-                    againLabel = ContactsLabel(d);
+                    again = ShownIn(d);
                     deepDropped = deepDropped && !DeepShown(d) && DeepButton(d);
                     d.CloseWindow(0);
                   }),
            });
   EXPECT_EQ(run.failedStep, "");
   EXPECT_TRUE(deepDropped);
-  EXPECT_TRUE(again == specified) << "the specified rows, carved ones included, after Back";
-  EXPECT_EQ(againLabel, specifiedLabel);
+  EXPECT_TRUE(again == specified) << "the specified rows, carved ones included, and label after Back";
 }
 
 // Paused, and running: either way the worker has ended when the window has,
