@@ -320,7 +320,7 @@ std::wstring LocalTimeText(long long ms) {
   const __time64_t seconds = ms / 1000;
   const std::tm* local = _localtime64(&seconds);
   wchar_t text[32] = L"";
-  if (local != nullptr) wcsftime(text, 32, L"%Y-%m-%d %H:%M:%S", local);
+  if (local != nullptr) wcsftime(text, 32, L"%Y-%m-%d\n%H:%M:%S", local);
   return text;
 }
 
