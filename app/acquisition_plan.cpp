@@ -24,16 +24,12 @@ std::optional<std::string> Fitting(std::string line) {
 const char* StepSuffix(RelayStep step) {
   switch (step) {
     case RelayStep::ChmodContacts:
-    case RelayStep::PullContacts:
-      return "";
+    case RelayStep::PullContacts: return "";
     case RelayStep::ChmodWal:
-    case RelayStep::PullWal:
-      return "-wal";
+    case RelayStep::PullWal: return "-wal";
     case RelayStep::ChmodJournal:
-    case RelayStep::PullJournal:
-      return "-journal";
-    case RelayStep::ChmodMessages:
-      break;
+    case RelayStep::PullJournal: return "-journal";
+    case RelayStep::ChmodMessages: break;
   }
   return nullptr;
 }

@@ -12,11 +12,11 @@ namespace {
 
 // The help link's static carries id -1, which a template may store as 0xFFFF.
 HWND HelpLinkHost(HWND dialog) {
-    if (HWND h = ::GetDlgItem(dialog, CDV_ID_HELP_LINK)) return h;
-    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        if (::GetWindowLongPtrW(child, GWLP_ID) == 0xFFFF) return child;
-    }
-    return nullptr;
+  if (HWND h = ::GetDlgItem(dialog, CDV_ID_HELP_LINK)) return h;
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (::GetWindowLongPtrW(child, GWLP_ID) == 0xFFFF) return child;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -24,12 +24,12 @@ HWND HelpLinkHost(HWND dialog) {
 namespace cdv {
 
 struct CMainDlg::ButtonPlace {
-    CImgButton CMainDlg::*member;
-    int id;
-    const wchar_t* image;
-    int states;
-    int x;
-    int y;
+  CImgButton CMainDlg::*member;
+  int id;
+  const wchar_t* image;
+  int states;
+  int x;
+  int y;
 };
 
 // In the order they are attached; negative offsets count from the right and
@@ -52,86 +52,86 @@ const CMainDlg::ButtonPlace CMainDlg::kButtons[] = {
 };
 
 void CMainDlg::ShapeWindow() {
-    SetWindowText(kProductTitle);
-    SetAppIcons(m_hWnd);
-    ModifyStyle(WS_CAPTION, 0);
-    // The size change gives the window its rounded region (SkinnedWindow).
-    SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_FRAMECHANGED);
+  SetWindowText(kProductTitle);
+  SetAppIcons(m_hWnd);
+  ModifyStyle(WS_CAPTION, 0);
+  // The size change gives the window its rounded region (SkinnedWindow).
+  SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_FRAMECHANGED);
 }
 
 void CMainDlg::LoadPagePictures() {
-    m_bgDevicePage = SkinImage(L"mainbg1.png");
-    m_bgResultsPage = SkinImage(L"mainbg2.png");
-    m_stepOneImage = SkinImage(L"step1.png");
+  m_bgDevicePage = SkinImage(L"mainbg1.png");
+  m_bgResultsPage = SkinImage(L"mainbg2.png");
+  m_stepOneImage = SkinImage(L"step1.png");
 }
 
 void CMainDlg::CreateHelpLink() {
-    m_helpLink.SubclassWindow(HelpLinkHost(m_hWnd));
-    // The hints' face (pool key 0x100); the pool keeps the font for the process.
-    m_helpLink.SetLinkFont(TkFontPool::Instance().FontByKey(0x100));
-    m_helpLink.SetLabel(L"Have Problems?");
-    m_helpLink.SetHyperLink(web::kGuidePage);
-    SIZE ideal{};
-    m_helpLink.GetIdealSize(ideal);
-    m_helpLink.SetWindowPos(nullptr, 470, 630, ideal.cx, ideal.cy, SWP_NOZORDER | SWP_HIDEWINDOW);
+  m_helpLink.SubclassWindow(HelpLinkHost(m_hWnd));
+  // The hints' face (pool key 0x100); the pool keeps the font for the process.
+  m_helpLink.SetLinkFont(TkFontPool::Instance().FontByKey(0x100));
+  m_helpLink.SetLabel(L"Have Problems?");
+  m_helpLink.SetHyperLink(web::kGuidePage);
+  SIZE ideal{};
+  m_helpLink.GetIdealSize(ideal);
+  m_helpLink.SetWindowPos(nullptr, 470, 630, ideal.cx, ideal.cy, SWP_NOZORDER | SWP_HIDEWINDOW);
 }
 
 void CMainDlg::CreateTree() {
-    m_tree.InitTree(GetDlgItem(CDV_ID_TREE));
-    m_tree.SetWindowPos(nullptr, 1, 32, 221, 577, SWP_NOZORDER | SWP_HIDEWINDOW);
+  m_tree.InitTree(GetDlgItem(CDV_ID_TREE));
+  m_tree.SetWindowPos(nullptr, 1, 32, 221, 577, SWP_NOZORDER | SWP_HIDEWINDOW);
 
-    TVINSERTSTRUCTW root{};
-    root.hParent = TVI_ROOT;
-    root.hInsertAfter = TVI_LAST;
-    root.item.mask = TVIF_TEXT | TVIF_CHILDREN;
-    root.item.pszText = const_cast<wchar_t*>(L"android phone");
-    root.item.cChildren = 1;
-    m_rootItem = m_tree.InsertItem(&root);
-    m_contactsItem = m_tree.InsertContactsItem(m_rootItem, m_contactsIcon.get());
-    m_tree.Expand(m_rootItem);
+  TVINSERTSTRUCTW root{};
+  root.hParent = TVI_ROOT;
+  root.hInsertAfter = TVI_LAST;
+  root.item.mask = TVIF_TEXT | TVIF_CHILDREN;
+  root.item.pszText = const_cast<wchar_t*>(L"android phone");
+  root.item.cChildren = 1;
+  m_rootItem = m_tree.InsertItem(&root);
+  m_contactsItem = m_tree.InsertContactsItem(m_rootItem, m_contactsIcon.get());
+  m_tree.Expand(m_rootItem);
 }
 
 void CMainDlg::CreateList() {
-    m_list = std::make_unique<CListViewCheck1>();
-    m_list->m_rowHeight = 30;
-    const RECT place{225, 32, 748, 576};
-    m_list->Create(m_hWnd, place, L"datalistview",
-                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED | LVS_ALIGNLEFT,
-                   0, CDV_ID_LIST);
-    m_list->InitList();
-    m_list->SetExtendedListViewStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  m_list = std::make_unique<CListViewCheck1>();
+  m_list->m_rowHeight = 30;
+  const RECT place{225, 32, 748, 576};
+  m_list->Create(m_hWnd, place, L"datalistview",
+                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED | LVS_ALIGNLEFT,
+                 0, CDV_ID_LIST);
+  m_list->InitList();
+  m_list->SetExtendedListViewStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
 }
 
 void CMainDlg::CreateAnimation() {
-    m_animation = std::make_unique<CAnimateImg>();
-    m_animation->LoadStrip(SkinFilePath(L"animate.png"));
-    m_animation->SplitFrames();
-    m_animation->SetPeriod(100);
-    m_animation->SubclassWindow(GetDlgItem(CDV_ID_ANIMATION));
-    m_animation->SetPos(20, 641, SWP_HIDEWINDOW);
+  m_animation = std::make_unique<CAnimateImg>();
+  m_animation->LoadStrip(SkinFilePath(L"animate.png"));
+  m_animation->SplitFrames();
+  m_animation->SetPeriod(100);
+  m_animation->SubclassWindow(GetDlgItem(CDV_ID_ANIMATION));
+  m_animation->SetPos(20, 641, SWP_HIDEWINDOW);
 }
 
 void CMainDlg::CreateControls() {
-    CreateHelpLink();
+  CreateHelpLink();
 
-    m_contactsIcon = SkinImage(L"contacts.png");
-    m_loadingImage = SkinImage(L"loaddata.gif");
-    m_loadFailImage = SkinImage(L"loadfail.png");
+  m_contactsIcon = SkinImage(L"contacts.png");
+  m_loadingImage = SkinImage(L"loaddata.gif");
+  m_loadFailImage = SkinImage(L"loadfail.png");
 
-    for (const ButtonPlace& place : kButtons) {
-        CImgButton& button = this->*place.member;
-        button.SetupButton(GetDlgItem(place.id), SkinFilePath(place.image), place.x, place.y, place.states);
-    }
+  for (const ButtonPlace& place : kButtons) {
+    CImgButton& button = this->*place.member;
+    button.SetupButton(GetDlgItem(place.id), SkinFilePath(place.image), place.x, place.y, place.states);
+  }
 
-    CreateTree();
-    CreateList();
+  CreateTree();
+  CreateList();
 
-    m_progress = GetDlgItem(CDV_ID_PROGRESS);
-    m_progress.SetRange(0, 100);
-    m_progress.SetPos(0);
-    m_progress.SetWindowPos(nullptr, 42, 639, 730, 20, SWP_NOZORDER | SWP_HIDEWINDOW);
+  m_progress = GetDlgItem(CDV_ID_PROGRESS);
+  m_progress.SetRange(0, 100);
+  m_progress.SetPos(0);
+  m_progress.SetWindowPos(nullptr, 42, 639, 730, 20, SWP_NOZORDER | SWP_HIDEWINDOW);
 
-    CreateAnimation();
+  CreateAnimation();
 }
 
 }  // namespace cdv

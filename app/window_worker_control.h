@@ -19,7 +19,7 @@
 namespace cdv {
 
 struct PauseSwitch {
-  win::Event event;             // manual reset; signalled = run
+  win::Event event;            // manual reset; signalled = run
   std::atomic<int> paused{0};  // mirrors the event for the worker's quick look
 
   void Pause() {

@@ -36,9 +36,7 @@ CardContent BuildCardContent(const ContactRecord& record, DataRecord* data, Mime
         FillOnce(card.organization[1], row.data5);
         FillOnce(card.organization[2], row.data6);
         break;
-      case RowKind::Phone:
-        card.lines.push_back({PhoneTypeLabel(ReadTypeCode(row.data2)), Widen(row.data1)});
-        break;
+      case RowKind::Phone: card.lines.push_back({PhoneTypeLabel(ReadTypeCode(row.data2)), Widen(row.data1)}); break;
       case RowKind::Email: {
         const char16_t* label = EmailTypeLabel(ReadTypeCode(row.data2));
         card.lines.push_back({*label ? label : u"Email", Widen(row.data1)});

@@ -42,9 +42,7 @@ std::u16string ContactLine(const std::u16string& name, std::u16string_view label
 
 }  // namespace
 
-int CountTickedForRecover(const LoadedContacts& loaded) {
-  return CountTicked(loaded, !loaded.carvedText.empty());
-}
+int CountTickedForRecover(const LoadedContacts& loaded) { return CountTicked(loaded, !loaded.carvedText.empty()); }
 
 int CountTickedForExport(const ExportRequest& request, const LoadedContacts& loaded) {
   if (request.deletedContacts == nullptr) return CountTicked(loaded, true);

@@ -21,10 +21,10 @@ struct ExportedContact {
 };
 
 struct ExportRequest {
-  std::u16string exportFolder;   // the time-stamped folder of this recover
-  std::u16string contactsLabel;  // the Contacts item's label, e.g. "Contacts (120)"
-  bool everyRecordTicked = true; // the Contacts item's check state is "all ticked"
-  int selectedCount = 0;         // ticked records when the recover started; the progress's 100 %
+  std::u16string exportFolder;    // the time-stamped folder of this recover
+  std::u16string contactsLabel;   // the Contacts item's label, e.g. "Contacts (120)"
+  bool everyRecordTicked = true;  // the Contacts item's check state is "all ticked"
+  int selectedCount = 0;          // ticked records when the recover started; the progress's 100 %
   // When set, the deleted section holds these contacts in place of the carved
   // records, and they count as ticked records instead.
   const std::vector<ExportedContact>* deletedContacts = nullptr;

@@ -17,8 +17,8 @@ std::u16string Ascii(const char* text) {
 
 std::u16string RecoverFolderName(const std::tm& t) {
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "Cardivane%04d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(stamp, sizeof stamp, "Cardivane%04d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                t.tm_hour, t.tm_min, t.tm_sec);
   return Ascii(stamp);
 }
 

@@ -12,36 +12,36 @@ namespace cdv {
 // List 1: one record per account of the database. The views never show these;
 // only `ticked` follows the contacts' ticks.
 struct AuxRecord {
-  int id;                   // accounts._id
-  unsigned char ticked;     // 8-bit boolean
+  int id;                // accounts._id
+  unsigned char ticked;  // 8-bit boolean
   unsigned char pad[3];
-  int rawContactCount;      // raw contacts of this account in list 2
-  char* accountName;        // accounts.account_name, null for the local account
-  char* accountType;        // accounts.account_type
-  char* dataSet;            // accounts.data_set
+  int rawContactCount;  // raw contacts of this account in list 2
+  char* accountName;    // accounts.account_name, null for the local account
+  char* accountType;    // accounts.account_type
+  char* dataSet;        // accounts.data_set
   int reserved;
   AuxRecord* next;
 };
 
 // List 2: one record per contact; carved records use the same shape.
 struct ContactRecord {
-  int id;                   // raw_contacts._id, or the carved line's number
-  int ticked;               // non-zero when ticked for recovery
-  int linkId;               // raw_contacts.contact_id (the aggregate), 0 when none
-  int deleted;              // non-zero only for a carved record
-  char* name;               // display name, or the carved line
-  int nameSource;           // raw_contacts.display_name_source; 40 = structured name
-  int flaggedDeleted;       // raw_contacts.deleted: removed on the phone, waiting for its sync
+  int id;              // raw_contacts._id, or the carved line's number
+  int ticked;          // non-zero when ticked for recovery
+  int linkId;          // raw_contacts.contact_id (the aggregate), 0 when none
+  int deleted;         // non-zero only for a carved record
+  char* name;          // display name, or the carved line
+  int nameSource;      // raw_contacts.display_name_source; 40 = structured name
+  int flaggedDeleted;  // raw_contacts.deleted: removed on the phone, waiting for its sync
   ContactRecord* next;
 };
 
 // List 3: one record per data row.
 struct DataRecord {
-  int mimeTypeId;           // data.mimetype_id
-  int rawContactId;         // data.raw_contact_id
-  int dataId;               // data._id
-  int isPrimary;            // data.is_primary
-  int isSuperPrimary;       // data.is_super_primary
+  int mimeTypeId;      // data.mimetype_id
+  int rawContactId;    // data.raw_contact_id
+  int dataId;          // data._id
+  int isPrimary;       // data.is_primary
+  int isSuperPrimary;  // data.is_super_primary
   char* data1;
   char* data2;
   char* data3;
@@ -72,10 +72,9 @@ constexpr int kDataColumnCount = 15;
 // data1 ... data15 by number (1-based); the reader fills them in column order.
 inline char*& DataColumn(DataRecord& row, int number) {
   static char* DataRecord::*const kColumns[kDataColumnCount] = {
-      &DataRecord::data1,  &DataRecord::data2,  &DataRecord::data3,  &DataRecord::data4,
-      &DataRecord::data5,  &DataRecord::data6,  &DataRecord::data7,  &DataRecord::data8,
-      &DataRecord::data9,  &DataRecord::data10, &DataRecord::data11, &DataRecord::data12,
-      &DataRecord::data13, &DataRecord::data14, &DataRecord::data15};
+      &DataRecord::data1,  &DataRecord::data2,  &DataRecord::data3,  &DataRecord::data4,  &DataRecord::data5,
+      &DataRecord::data6,  &DataRecord::data7,  &DataRecord::data8,  &DataRecord::data9,  &DataRecord::data10,
+      &DataRecord::data11, &DataRecord::data12, &DataRecord::data13, &DataRecord::data14, &DataRecord::data15};
   return row.*kColumns[number - 1];
 }
 

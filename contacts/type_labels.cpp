@@ -30,9 +30,9 @@ int ReadTypeCode(const char* text) {
 
 const char16_t* PhoneTypeLabel(int code) {
   static const char16_t* const kLabels[] = {
-      u"",          u"Home",   u"Mobile",      u"Work",       u"WorkFax",   u"HomeFax",  u"Pager",
-      u"Other",     u"",       u"",            u"CompanyMain", u"ISDN",     u"",         u"OtherFax",
-      u"Radio",     u"Telex",  u"TTY_TTD",     u"WorkMobile", u"WorkPager", u"Assistant", u"MMS"};
+      u"",      u"Home",  u"Mobile",  u"Work",        u"WorkFax",   u"HomeFax",   u"Pager",
+      u"Other", u"",      u"",        u"CompanyMain", u"ISDN",      u"",          u"OtherFax",
+      u"Radio", u"Telex", u"TTY_TTD", u"WorkMobile",  u"WorkPager", u"Assistant", u"MMS"};
   if (code < 0 || code >= static_cast<int>(sizeof kLabels / sizeof kLabels[0])) return u"";
   return kLabels[code];
 }

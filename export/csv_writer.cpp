@@ -20,13 +20,10 @@ bool MayBeReadAsFormula(std::string_view value) {
     case '=':
     case '@':
     case '\t':
-    case '\r':
-      return true;
+    case '\r': return true;
     case '+':
-    case '-':
-      return !IsPhoneNumberText(value);
-    default:
-      return false;
+    case '-': return !IsPhoneNumberText(value);
+    default: return false;
   }
 }
 

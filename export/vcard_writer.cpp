@@ -22,12 +22,12 @@ std::string VCardPhoneTypes(std::optional<int> code) {
     case 5: return "HOME,FAX";
     case 6: return "PAGER";
     case 9: return "CAR";
-    case 10: return "WORK";       // company main
+    case 10: return "WORK";  // company main
     case 11: return "ISDN";
-    case 13: return "FAX";        // other fax
+    case 13: return "FAX";  // other fax
     case 17: return "WORK,CELL";
     case 18: return "WORK,PAGER";
-    case 20: return "CELL,MSG";   // MMS
+    case 20: return "CELL,MSG";  // MMS
     default: return "VOICE";
   }
 }

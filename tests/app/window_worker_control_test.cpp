@@ -78,8 +78,8 @@ class WindowLoad : public ::testing::Test {
 TEST_F(WindowLoad, PauseHoldsTheWorkerUntilRun) {
   std::u16string label;
   bool counted = false;
-  WindowWorkerControl control(pause, stop, progress, [&] { counted = true; },
-                              [&](const std::u16string& l) { label = l; });
+  WindowWorkerControl control(
+      pause, stop, progress, [&] { counted = true; }, [&](const std::u16string& l) { label = l; });
   pause.Pause();  // paused before the first live record
   Start(control);
   EXPECT_FALSE(PumpUntil(done, 300));

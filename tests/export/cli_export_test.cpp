@@ -28,17 +28,30 @@ const char kName[] = "vnd.android.cursor.item/name";
 
 // What each Android type code becomes: vCard TYPE values and the label the
 // CSV shows (Phone.TYPE and Email.TYPE as Android defines them).
-const std::map<int, std::pair<std::string, std::string>> kPhoneTypes = {
-    {1, {"HOME", "Home"}},         {2, {"CELL", "Mobile"}},           {3, {"WORK", "Work"}},
-    {4, {"WORK,FAX", "WorkFax"}},  {5, {"HOME,FAX", "HomeFax"}},       {6, {"PAGER", "Pager"}},
-    {7, {"VOICE", "Other"}},       {8, {"VOICE", ""}},                 {9, {"CAR", ""}},
-    {10, {"WORK", "CompanyMain"}}, {11, {"ISDN", "ISDN"}},             {12, {"VOICE", ""}},
-    {13, {"FAX", "OtherFax"}},     {14, {"VOICE", "Radio"}},           {15, {"VOICE", "Telex"}},
-    {16, {"VOICE", "TTY_TTD"}},    {17, {"WORK,CELL", "WorkMobile"}},  {18, {"WORK,PAGER", "WorkPager"}},
-    {19, {"VOICE", "Assistant"}},  {20, {"CELL,MSG", "MMS"}}};
-const std::map<int, std::pair<std::string, std::string>> kEmailTypes = {
-    {1, {"INTERNET,HOME", "Home Email"}}, {2, {"INTERNET,WORK", "Work Email"}},
-    {3, {"INTERNET", "Other Email"}},     {4, {"INTERNET,CELL", "Mobile Email"}}};
+const std::map<int, std::pair<std::string, std::string>> kPhoneTypes = {{1, {"HOME", "Home"}},
+                                                                        {2, {"CELL", "Mobile"}},
+                                                                        {3, {"WORK", "Work"}},
+                                                                        {4, {"WORK,FAX", "WorkFax"}},
+                                                                        {5, {"HOME,FAX", "HomeFax"}},
+                                                                        {6, {"PAGER", "Pager"}},
+                                                                        {7, {"VOICE", "Other"}},
+                                                                        {8, {"VOICE", ""}},
+                                                                        {9, {"CAR", ""}},
+                                                                        {10, {"WORK", "CompanyMain"}},
+                                                                        {11, {"ISDN", "ISDN"}},
+                                                                        {12, {"VOICE", ""}},
+                                                                        {13, {"FAX", "OtherFax"}},
+                                                                        {14, {"VOICE", "Radio"}},
+                                                                        {15, {"VOICE", "Telex"}},
+                                                                        {16, {"VOICE", "TTY_TTD"}},
+                                                                        {17, {"WORK,CELL", "WorkMobile"}},
+                                                                        {18, {"WORK,PAGER", "WorkPager"}},
+                                                                        {19, {"VOICE", "Assistant"}},
+                                                                        {20, {"CELL,MSG", "MMS"}}};
+const std::map<int, std::pair<std::string, std::string>> kEmailTypes = {{1, {"INTERNET,HOME", "Home Email"}},
+                                                                        {2, {"INTERNET,WORK", "Work Email"}},
+                                                                        {3, {"INTERNET", "Other Email"}},
+                                                                        {4, {"INTERNET,CELL", "Mobile Email"}}};
 
 struct Value {
   std::string text;
@@ -339,9 +352,9 @@ TEST_P(DeepExport, DeletedContactsComeBackWholeAndUnmixed) {
     found += foundThis ? 1 : 0;
     whole += wholeThis ? 1 : 0;
   }
-  std::cout << phone.layout << " " << phone.options << ": " << named
-            << " deleted contacts with a name and a number, " << found << " back with them, " << whole
-            << " whole; " << right << " of " << cards.size() - liveContacts << " cards right\n";
+  std::cout << phone.layout << " " << phone.options << ": " << named << " deleted contacts with a name and a number, "
+            << found << " back with them, " << whole << " whole; " << right << " of " << cards.size() - liveContacts
+            << " cards right\n";
   ASSERT_GT(named, 20u);
   EXPECT_GE(found, phone.foundFloor * static_cast<double>(named));
   EXPECT_GE(whole, phone.wholeFloor * static_cast<double>(named));
@@ -376,24 +389,27 @@ TEST_P(DeepExport, DeletedContactsComeBackWholeAndUnmixed) {
   EXPECT_GT(deletedLines, named);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, DeepExport,
-    ::testing::Values(DeepPhone{"modern", "--deleted-share 0.3 --removed-numbers 3", 0.95, 0.9},
-                      DeepPhone{"kitkat", "--deleted-share 0.3 --auto-vacuum none", 0.95, 0.9},
-                      // The deletes are still only in contacts2.db-wal.
-                      DeepPhone{"modern", "--deleted-share 0.3 --journal wal-pending", 0.95, 0.9}));
+INSTANTIATE_TEST_SUITE_P(Layouts, DeepExport,
+                         ::testing::Values(DeepPhone{"modern", "--deleted-share 0.3 --removed-numbers 3", 0.95, 0.9},
+                                           DeepPhone{"kitkat", "--deleted-share 0.3 --auto-vacuum none", 0.95, 0.9},
+                                           // The deletes are still only in contacts2.db-wal.
+                                           DeepPhone{"modern", "--deleted-share 0.3 --journal wal-pending", 0.95,
+                                                     0.9}));
 
 TEST(ExportArguments, BadFormatsAndOptionsGetTheUsage) {
   test::TempFolder folder;
   const std::string db = "'" + folder.Touch("contacts2.db").string() + "'";
   const std::string dir = "'" + folder.path().string() + "'";
-  const std::vector<std::string> badArguments = {"--format", "--format pdf " + db + " " + dir,
+  const std::vector<std::string> badArguments = {"--format",
+                                                 "--format pdf " + db + " " + dir,
                                                  "--format vcf --format csv " + db + " " + dir,
-                                                 "--deeper " + db + " " + dir, "--format vcf " + db,
+                                                 "--deeper " + db + " " + dir,
+                                                 "--format vcf " + db,
                                                  "--deep --deep " + db + " " + dir};
   for (const std::string& args : badArguments) {
     EXPECT_EQ(Cli("export " + args + " 2>&1").text,
-              "usage: cardivane-cli export [--deep] [--format txt|vcf|csv] PATH FOLDER\n") << args;
+              "usage: cardivane-cli export [--deep] [--format txt|vcf|csv] PATH FOLDER\n")
+        << args;
     EXPECT_EQ(Cli("export " + args + " 2>/dev/null").code, 2) << args;
   }
   EXPECT_EQ(Cli("export --format vcf " + db + " " + dir + " 2>/dev/null").code, 1);  // no contacts

@@ -39,7 +39,7 @@ TEST(CollectLive, TickedContactsWithTheirRows) {
   records.Data(1, kEmail, "ann@x.example", "2");
   records.Data(1, kEmail, "ann@y.example", "7");
   records.Data(1, kOrganization, "Umbrella", nullptr).data4 = records.Keep("CEO");
-  records.Data(1, kOrganization, "Second Org");                           // only the first counts
+  records.Data(1, kOrganization, "Second Org");  // only the first counts
   records.Data(1, 99, "unknown mimetype id");
   records.Data(2, kPhone, "555-0200", "2");
   records.Data(3, kPhone, "+1 555 0100", "17");

@@ -11,9 +11,9 @@ TEST(DeepContactsTxt, EachValueWithTheLiveLinesLabel) {
   deep::RebuiltContact whole;
   whole.name = "Zoë Ωmega 😀";
   whole.phones = {{"+1 206-555-0102", 2, "Mobile"},
-                  {"555", 12, ""},             // a code without a label
-                  {"556", std::nullopt, ""},   // the type did not survive
-                  {"557", 0, "Boat"},          // custom: the live lines show "()" too
+                  {"555", 12, ""},            // a code without a label
+                  {"556", std::nullopt, ""},  // the type did not survive
+                  {"557", 0, "Boat"},         // custom: the live lines show "()" too
                   {"558", 20, "MMS"}};
   whole.emails = {{"z@x.example", 2, "Work Email"}, {"y@x.example", 7, ""}};
   whole.company = "Umbrella SA";
@@ -28,9 +28,14 @@ TEST(DeepContactsTxt, EachValueWithTheLiveLinesLabel) {
   const std::vector<ExportedContact> section = DeletedSectionOf({whole, unnamed, earlier});
   ASSERT_EQ(section.size(), 3u);
   EXPECT_EQ(section[0].name, u"Zoë Ωmega 😀");
-  const std::vector<std::pair<std::u16string, std::u16string>> expected = {
-      {u"Mobile", u"+1 206-555-0102"}, {u"", u"555"},  {u"", u"556"}, {u"", u"557"}, {u"MMS", u"558"},
-      {u"Work Email", u"z@x.example"}, {u"", u"y@x.example"}, {u"Company", u"Umbrella SA"}};
+  const std::vector<std::pair<std::u16string, std::u16string>> expected = {{u"Mobile", u"+1 206-555-0102"},
+                                                                           {u"", u"555"},
+                                                                           {u"", u"556"},
+                                                                           {u"", u"557"},
+                                                                           {u"MMS", u"558"},
+                                                                           {u"Work Email", u"z@x.example"},
+                                                                           {u"", u"y@x.example"},
+                                                                           {u"Company", u"Umbrella SA"}};
   ASSERT_EQ(section[0].lines.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(section[0].lines[i].label, expected[i].first) << i;

@@ -21,7 +21,7 @@ std::string Parse(const char* kind, const std::filesystem::path& file) {
 }
 
 // TYPE values a vCard reader should see, from the Android type codes.
-const std::map<int, std::string> kPhoneTypes = {{1, "HOME"}, {2, "CELL"}, {3, "WORK"}, {4, "WORK,FAX"},
+const std::map<int, std::string> kPhoneTypes = {{1, "HOME"},  {2, "CELL"},       {3, "WORK"},  {4, "WORK,FAX"},
                                                 {6, "PAGER"}, {17, "WORK,CELL"}, {12, "VOICE"}};
 const std::map<int, std::string> kEmailTypes = {{1, "INTERNET,HOME"}, {2, "INTERNET,WORK"}, {3, "INTERNET"}};
 
@@ -101,8 +101,8 @@ TEST(RealParsers, CsvModuleReadsOneContactPerRow) {
       row.push_back(i < c.emails.size() ? c.emails[i].address : "");
       row.push_back(i < c.emails.size() ? c.emails[i].label : "");
     }
-    row.insert(row.end(), {c.company.value_or(""), c.title.value_or(""),
-                           c.state == ContactState::kLive ? "live" : "deleted"});
+    row.insert(row.end(),
+               {c.company.value_or(""), c.title.value_or(""), c.state == ContactState::kLive ? "live" : "deleted"});
     expected += line(row);
   }
   EXPECT_EQ(Parse("csv", file), expected);

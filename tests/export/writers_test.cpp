@@ -66,16 +66,15 @@ TEST(VCardFolding, NoLineOver75OctetsAndNoSplitCharacter) {
 
 TEST(VCardTypes, EveryAndroidCodeMapsToVCardTypes) {
   const std::vector<std::pair<int, std::string>> phones = {
-      {1, "HOME"},  {2, "CELL"},      {3, "WORK"},       {4, "WORK,FAX"}, {5, "HOME,FAX"},  {6, "PAGER"},
-      {7, "VOICE"}, {8, "VOICE"},     {9, "CAR"},        {10, "WORK"},    {11, "ISDN"},     {12, "VOICE"},
-      {13, "FAX"},  {14, "VOICE"},    {15, "VOICE"},     {16, "VOICE"},   {17, "WORK,CELL"}, {18, "WORK,PAGER"},
-      {19, "VOICE"}, {20, "CELL,MSG"}, {0, "VOICE"},     {21, "VOICE"},   {-3, "VOICE"}};
+      {1, "HOME"},   {2, "CELL"},      {3, "WORK"},   {4, "WORK,FAX"}, {5, "HOME,FAX"},   {6, "PAGER"},
+      {7, "VOICE"},  {8, "VOICE"},     {9, "CAR"},    {10, "WORK"},    {11, "ISDN"},      {12, "VOICE"},
+      {13, "FAX"},   {14, "VOICE"},    {15, "VOICE"}, {16, "VOICE"},   {17, "WORK,CELL"}, {18, "WORK,PAGER"},
+      {19, "VOICE"}, {20, "CELL,MSG"}, {0, "VOICE"},  {21, "VOICE"},   {-3, "VOICE"}};
   for (const auto& [code, types] : phones) EXPECT_EQ(VCardPhoneTypes(code), types) << "phone type " << code;
   EXPECT_EQ(VCardPhoneTypes(std::nullopt), "VOICE");
 
-  const std::vector<std::pair<int, std::string>> emails = {
-      {1, "INTERNET,HOME"}, {2, "INTERNET,WORK"}, {3, "INTERNET"}, {4, "INTERNET,CELL"},
-      {0, "INTERNET"},      {7, "INTERNET"}};
+  const std::vector<std::pair<int, std::string>> emails = {{1, "INTERNET,HOME"}, {2, "INTERNET,WORK"}, {3, "INTERNET"},
+                                                           {4, "INTERNET,CELL"}, {0, "INTERNET"},      {7, "INTERNET"}};
   for (const auto& [code, types] : emails) EXPECT_EQ(VCardEmailTypes(code), types) << "e-mail type " << code;
   EXPECT_EQ(VCardEmailTypes(std::nullopt), "INTERNET");
 }

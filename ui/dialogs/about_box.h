@@ -25,32 +25,32 @@ constexpr INT_PTR kAboutOk = 1027;
 std::wstring AboutVersionLine(const std::wstring& version);
 
 class CAboutBox : public fw::CDialogImpl<CAboutBox>, public SkinnedWindow {
-public:
-    enum { IDD = 103 };
+ public:
+  enum { IDD = 103 };
 
-    static constexpr COLORREF kLinkFace = RGB(238, 244, 248);
-    static constexpr RECT kWarningRect{40, 190, 450, 254};
+  static constexpr COLORREF kLinkFace = RGB(238, 244, 248);
+  static constexpr RECT kWarningRect{40, 190, 450, 254};
 
-    CAboutBox() = default;
-    ~CAboutBox() override;
+  CAboutBox() = default;
+  ~CAboutBox() override;
 
-    const CHyperLink& HomePageLink() const { return m_link; }
+  const CHyperLink& HomePageLink() const { return m_link; }
 
-    bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    void PaintFace(HDC dc, const RECT& client) override;
+  bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void PaintFace(HDC dc, const RECT& client) override;
 
-private:
-    std::vector<CImgButton*> FaceButtons() override { return {&m_btnClose, &m_btnOk}; }
-    void OnInitDialog();
-    HWND LinkStatic() const;
+ private:
+  std::vector<CImgButton*> FaceButtons() override { return {&m_btnClose, &m_btnOk}; }
+  void OnInitDialog();
+  HWND LinkStatic() const;
 
-    fw::ImagePtr m_background;
-    CImgButton m_btnClose;
-    CImgButton m_btnOk;
-    fw::GdiFont m_linkFont;  // declared before the link, which uses it until it goes
-    fw::GdiBrush m_linkBrush;
-    CHyperLink m_link;
-    RECT m_warningRect{};
+  fw::ImagePtr m_background;
+  CImgButton m_btnClose;
+  CImgButton m_btnOk;
+  fw::GdiFont m_linkFont;  // declared before the link, which uses it until it goes
+  fw::GdiBrush m_linkBrush;
+  CHyperLink m_link;
+  RECT m_warningRect{};
 };
 
 }  // namespace cdv

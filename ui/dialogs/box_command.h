@@ -12,13 +12,13 @@ namespace cdv {
 enum class BoxCommand { NotOurs, StayOpen, Close };
 
 inline BoxCommand ClassifyBoxCommand(WPARAM wParam, LPARAM lParam, std::initializer_list<int> closingIds) {
-    const int id = LOWORD(wParam);
-    if (id == IDCANCEL) return BoxCommand::StayOpen;
-    for (int closing : closingIds) {
-        if (id != closing) continue;
-        return lParam != 0 && HIWORD(wParam) == BN_CLICKED ? BoxCommand::Close : BoxCommand::NotOurs;
-    }
-    return BoxCommand::NotOurs;
+  const int id = LOWORD(wParam);
+  if (id == IDCANCEL) return BoxCommand::StayOpen;
+  for (int closing : closingIds) {
+    if (id != closing) continue;
+    return lParam != 0 && HIWORD(wParam) == BN_CLICKED ? BoxCommand::Close : BoxCommand::NotOurs;
+  }
+  return BoxCommand::NotOurs;
 }
 
 }  // namespace cdv

@@ -22,8 +22,8 @@ constexpr int kWheelStep = 10;
 }  // namespace card
 
 struct CardLines {
-    std::vector<ContactInfoLine> lines;
-    int bottom = card::kFirstLineTop;  // y under the last line
+  std::vector<ContactInfoLine> lines;
+  int bottom = card::kFirstLineTop;  // y under the last line
 };
 
 // Lays the lines out from y = 100 down, each starting under the previous
@@ -32,8 +32,8 @@ struct CardLines {
 CardLines LayOutCardLines(const std::vector<CardLine>& entries, int clientRight, TextMeasurer& measurer);
 
 struct CardScrollRange {
-    int canvasHeight = 0;  // height of the drawn content area
-    int scrollMax = 0;     // inclusive maximum of the scroll bar (pixels)
+  int canvasHeight = 0;  // height of the drawn content area
+  int scrollMax = 0;     // inclusive maximum of the scroll bar (pixels)
 };
 
 // Content that ends within the window does not scroll (the bar shows

@@ -33,39 +33,39 @@ constexpr INT_PTR kMsgBoxCancelId = 1015;
 namespace cdv {
 
 class CMsgBox : public fw::CDialogImpl<CMsgBox>, public SkinnedWindow {
-public:
-    enum { IDD = 131 };
+ public:
+  enum { IDD = 131 };
 
-    CMsgBox();
-    ~CMsgBox() override;
+  CMsgBox();
+  ~CMsgBox() override;
 
-    // Runs the box modally, owned by `parent` or, when null, the active
-    // window. Returns 1010, 1011, 1012, 1014 or 1015, or -1 when the dialog
-    // cannot be created.
-    INT_PTR ShowMessage(int iconKind, unsigned short buttonSet, const std::wstring& text, HWND parent);
+  // Runs the box modally, owned by `parent` or, when null, the active
+  // window. Returns 1010, 1011, 1012, 1014 or 1015, or -1 when the dialog
+  // cannot be created.
+  INT_PTR ShowMessage(int iconKind, unsigned short buttonSet, const std::wstring& text, HWND parent);
 
-    bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    void PaintFace(HDC dc, const RECT& client) override;
+  bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void PaintFace(HDC dc, const RECT& client) override;
 
-    const std::wstring& Text() const { return m_text; }
-    int IconKind() const { return m_iconKind; }
+  const std::wstring& Text() const { return m_text; }
+  int IconKind() const { return m_iconKind; }
 
-private:
-    std::vector<CImgButton*> FaceButtons() override { return {&m_btnClose, &m_btnOk, &m_btnCancel, &m_btnYes, &m_btnNo}; }
-    void OnInitDialog();
-    CImgButton* ActionButton(int action);
+ private:
+  std::vector<CImgButton*> FaceButtons() override { return {&m_btnClose, &m_btnOk, &m_btnCancel, &m_btnYes, &m_btnNo}; }
+  void OnInitDialog();
+  CImgButton* ActionButton(int action);
 
-    int m_iconKind = kMsgBoxWarning;
-    unsigned short m_buttonSet = kMsgBoxOk;
-    std::wstring m_text;
-    fw::ImagePtr m_background;
-    fw::ImagePtr m_icon;
-    CImgButton m_btnClose;
-    CImgButton m_btnOk;
-    CImgButton m_btnYes;
-    CImgButton m_btnNo;
-    CImgButton m_btnCancel;
-    RECT m_iconRect{};  // x, y, width, height
+  int m_iconKind = kMsgBoxWarning;
+  unsigned short m_buttonSet = kMsgBoxOk;
+  std::wstring m_text;
+  fw::ImagePtr m_background;
+  fw::ImagePtr m_icon;
+  CImgButton m_btnClose;
+  CImgButton m_btnOk;
+  CImgButton m_btnYes;
+  CImgButton m_btnNo;
+  CImgButton m_btnCancel;
+  RECT m_iconRect{};  // x, y, width, height
 };
 
 }  // namespace cdv

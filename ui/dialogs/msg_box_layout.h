@@ -18,8 +18,8 @@ constexpr unsigned kMsgBoxNo = 0x0008;
 enum MsgBoxAction { kActionOk = 0, kActionCancel = 1, kActionYes = 2, kActionNo = 3 };
 
 struct MsgBoxButtonPlace {
-    bool shown = false;
-    fw::Point origin;
+  bool shown = false;
+  fw::Point origin;
 };
 
 // Places for OK, Cancel, Yes and No (by MsgBoxAction) in a W x H client area,
@@ -31,8 +31,8 @@ std::array<MsgBoxButtonPlace, 4> PlaceMsgBoxButtons(int clientWidth, int clientH
                                                     const std::array<fw::Point, 4>& sizes);
 
 struct MsgBoxTextPlan {
-    bool singleLine = true;
-    fw::Rect rect;
+  bool singleLine = true;
+  fw::Rect rect;
 };
 
 // Where the message goes, given its single-line extent cx x cy. The text area

@@ -11,26 +11,26 @@
 namespace cdv {
 
 struct TextExtent {
-    int cx = 0;
-    int cy = 0;
+  int cx = 0;
+  int cy = 0;
 };
 
 // Measures a run of text in the font the lines are drawn with.
 class TextMeasurer {
-public:
-    virtual ~TextMeasurer() = default;
-    virtual TextExtent Measure(std::u16string_view text) = 0;
+ public:
+  virtual ~TextMeasurer() = default;
+  virtual TextExtent Measure(std::u16string_view text) = 0;
 };
 
 struct WrapPiece {
-    size_t start = 0;
-    size_t length = 0;
-    bool endsAtBreak = false;  // the piece's last character is a CR or LF that ended it
+  size_t start = 0;
+  size_t length = 0;
+  bool endsAtBreak = false;  // the piece's last character is a CR or LF that ended it
 };
 
 struct WrappedText {
-    std::vector<WrapPiece> pieces;  // one per line
-    int lineHeight = 0;             // height of the first character measured; 0 for empty text
+  std::vector<WrapPiece> pieces;  // one per line
+  int lineHeight = 0;             // height of the first character measured; 0 for empty text
 };
 
 // Each line holds as many characters as fit in `width` - 1 pixels, and at
@@ -41,8 +41,8 @@ struct WrappedText {
 WrappedText WrapByCharacters(std::u16string_view text, int width, TextMeasurer& measurer);
 
 struct LineCount {
-    int lines = 0;
-    int lineHeight = 0;
+  int lines = 0;
+  int lineHeight = 0;
 };
 LineCount CountTextLines(std::u16string_view text, int width, TextMeasurer& measurer);
 

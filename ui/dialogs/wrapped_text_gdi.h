@@ -11,12 +11,12 @@
 namespace cdv {
 
 class GdiTextMeasurer : public TextMeasurer {
-public:
-    explicit GdiTextMeasurer(HDC dc) : m_dc(dc) {}
-    TextExtent Measure(std::u16string_view text) override;
+ public:
+  explicit GdiTextMeasurer(HDC dc) : m_dc(dc) {}
+  TextExtent Measure(std::u16string_view text) override;
 
-private:
-    HDC m_dc;
+ private:
+  HDC m_dc;
 };
 
 // Breaks `text` by characters to the rectangle's width (CountTextLines' rule,

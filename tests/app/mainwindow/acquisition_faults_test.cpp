@@ -82,13 +82,14 @@ struct Outcome {
   int rows = -1;
   int liveRows = 0;
   std::vector<std::wstring> companions;  // beside the copy while the results were shown
-  std::wstring finishText;  // the message box after Recover, when recovered
+  std::wstring finishText;               // the message box after Recover, when recovered
   unsigned long long exportBytes = 0;
   std::string failedStep;
 };
 
 bool OnFailurePage(CMainDlg& d) {
-  return d.Probe().page == 1 && d.Probe().loadState == 0 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_REFRESH));
+  return d.Probe().page == 1 && d.Probe().loadState == 0 && d.Probe().worker == nullptr &&
+         Visible(Item(d, CDV_ID_REFRESH));
 }
 
 // Runs the window until it shows either end page; on the results page it
@@ -110,13 +111,14 @@ Outcome RunToAnEnd(ProgramFolder& program, const std::wstring& keepCopyAs,
   const DWORD start = GetTickCount();
   const RunResult run = RunMainWindow(
       dlg, {
-               WaitFor("an end page",
-                       [&](CMainDlg& d) {
-                         outcome.failurePage = OnFailurePage(d);
-                         outcome.resultsPage = InResults(d);
-                         return outcome.failurePage || outcome.resultsPage;
-                       },
-                       60000),
+               WaitFor(
+                   "an end page",
+                   [&](CMainDlg& d) {
+                     outcome.failurePage = OnFailurePage(d);
+                     outcome.resultsPage = InResults(d);
+                     return outcome.failurePage || outcome.resultsPage;
+                   },
+                   60000),
                Do("read it",
                   [&](CMainDlg& d) {
                     outcome.tookMs = GetTickCount() - start;
@@ -160,7 +162,7 @@ class AcquisitionFaultsTest : public ::testing::Test {
 
 struct RelayFault {
   const char* name;
-  const wchar_t* crash;       // stand-in modes, see stand_in_tool.cpp
+  const wchar_t* crash;  // stand-in modes, see stand_in_tool.cpp
   const wchar_t* hang;
   const wchar_t* pullWrites;
   bool endsInResults;
@@ -213,8 +215,8 @@ TEST_F(AcquisitionFaultsTest, ARelayThatCrashesHangsOrLeavesAPartialCopy) {
 
 // What the window shows with a companion whose pull went wrong.
 enum class Shows {
-  kDatabaseAlone,  // the companion was dropped, or holds nothing readable
-  kAStateInTheLog, // the log's committed frames up to the damage: between the two
+  kDatabaseAlone,   // the companion was dropped, or holds nothing readable
+  kAStateInTheLog,  // the log's committed frames up to the damage: between the two
 };
 
 struct CompanionFault {
@@ -412,12 +414,12 @@ TEST_F(AcquisitionFaultsTest, AnEngineThatThrowsStillEndsInTheResults) {
     program.SetPullSource(TestDatabase(L"small"));
     uitest::ScratchFolder kept(L"faults");
     bool ran = false;
-    const Outcome outcome = RunToAnEnd(program, kept.File(L"contacts2.db"), {},
-                                       [&](const std::string&, const std::string&) -> std::string {
-                                         ran = true;
-                                         fault.raise();
-                                         return "never\tshown\r\n";
-                                       });
+    const Outcome outcome =
+        RunToAnEnd(program, kept.File(L"contacts2.db"), {}, [&](const std::string&, const std::string&) -> std::string {
+          ran = true;
+          fault.raise();
+          return "never\tshown\r\n";
+        });
     ASSERT_EQ(outcome.failedStep, "");
     EXPECT_TRUE(ran);
     ASSERT_TRUE(outcome.resultsPage);

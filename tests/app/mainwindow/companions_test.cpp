@@ -80,24 +80,25 @@ Seen RunToResults(ProgramFolder& program) {
   CMainDlg dlg(settings);
   const std::wstring copy = WorkingCopyFor(program.Folder());
   Seen seen;
-  const RunResult run = RunMainWindow(
-      dlg, {
-               WaitFor("results", InResults, 60000),
-               Do("read them",
-                  [&](CMainDlg& d) {
-                    for (int r = 0; r < RowCount(d); ++r) {
-                      const cdv::ContactRecord* record = RowRecord(d, r);
-                      if (record != nullptr && record->deleted == 0) seen.liveNames.push_back(record->name);
-                    }
-                    std::sort(seen.liveNames.begin(), seen.liveNames.end());
-                    seen.copy = ReadFileBytes(copy);
-                    seen.walPresent = Exists(copy + L"-wal");
-                    seen.wal = ReadFileBytes(copy + L"-wal");
-                    const std::wstring folder = copy.substr(0, copy.find_last_of(L'\\') + 1);
-                    seen.engineScratchLeft = Exists(folder + L"engine-contacts2.db");
-                  }),
-               Do("exit", [](CMainDlg& d) { d.CloseWindow(0); }),
-           });
+  const RunResult run = RunMainWindow(dlg, {
+                                               WaitFor("results", InResults, 60000),
+                                               Do("read them",
+                                                  [&](CMainDlg& d) {
+                                                    for (int r = 0; r < RowCount(d); ++r) {
+                                                      const cdv::ContactRecord* record = RowRecord(d, r);
+                                                      if (record != nullptr && record->deleted == 0)
+                                                        seen.liveNames.push_back(record->name);
+                                                    }
+                                                    std::sort(seen.liveNames.begin(), seen.liveNames.end());
+                                                    seen.copy = ReadFileBytes(copy);
+                                                    seen.walPresent = Exists(copy + L"-wal");
+                                                    seen.wal = ReadFileBytes(copy + L"-wal");
+                                                    const std::wstring folder =
+                                                        copy.substr(0, copy.find_last_of(L'\\') + 1);
+                                                    seen.engineScratchLeft = Exists(folder + L"engine-contacts2.db");
+                                                  }),
+                                               Do("exit", [](CMainDlg& d) { d.CloseWindow(0); }),
+                                           });
   seen.failedStep = run.failedStep;
   return seen;
 }

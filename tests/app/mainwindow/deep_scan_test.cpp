@@ -23,6 +23,8 @@
 #include "tests/app/mainwindow/program_folder.h"
 #include "ui/controls/skin.h"
 
+namespace cdv {
+
 namespace {
 
 using namespace mwtest;
@@ -808,3 +810,5 @@ TEST_F(DeepScanTest, ClosingDuringTheScanEndsTheWorkerFirst) {
 }
 
 }  // namespace
+
+}  // namespace cdv

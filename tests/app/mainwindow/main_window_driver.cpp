@@ -97,7 +97,8 @@ Step WaitFor(std::string name, std::function<bool(CMainDlg&)> condition, DWORD t
 
 Step Pause(DWORD ms) {
   auto start = std::make_shared<DWORD>(0);
-  return Step{"pause", [start, ms](CMainDlg&) {
+  return Step{"pause",
+              [start, ms](CMainDlg&) {
                 if (*start == 0) *start = ::GetTickCount() | 1;
                 return ::GetTickCount() - *start >= ms;
               },
@@ -215,10 +216,9 @@ bool ClickRowCheck(CMainDlg& dlg, int row) {
   list->SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
   RECT bounds{};
   if (!list->GetItemRect(row, &bounds, LVIR_BOUNDS)) return false;
-  const cdv::fw::Rect zone =
-      cdv::ListCheckZone(cdv::fw::Rect{bounds.left, bounds.top, bounds.right, bounds.bottom},
-                         static_cast<int>(cdv::fw::ImageWidth(list->m_checkBoxImage.get())),
-                         static_cast<int>(cdv::fw::ImageHeight(list->m_checkBoxImage.get())));
+  const cdv::fw::Rect zone = cdv::ListCheckZone(cdv::fw::Rect{bounds.left, bounds.top, bounds.right, bounds.bottom},
+                                                static_cast<int>(cdv::fw::ImageWidth(list->m_checkBoxImage.get())),
+                                                static_cast<int>(cdv::fw::ImageHeight(list->m_checkBoxImage.get())));
   ClickAt(list->m_hWnd, (zone.left + zone.right) / 2, (zone.top + zone.bottom) / 2);
   return true;
 }

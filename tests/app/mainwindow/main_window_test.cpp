@@ -52,7 +52,7 @@ int RedPixels(const uitest::Capture& c, int top, int bottom) {
 }
 
 class MainWindowTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { SetImageFolder(TestProgramFolder() + L"image\\"); }
 };
 
@@ -96,8 +96,8 @@ TEST_F(MainWindowTest, TheWholeRoadFromAcquiringToResults) {
                       if (deleted && r > deletedFirst) deletedOnlyFirst = false;
                     }
                     cardName = d.Probe().contactCard ? std::wstring(d.Probe().contactCard->Name().begin(),
-                                                              d.Probe().contactCard->Name().end())
-                                               : L"(no card)";
+                                                                    d.Probe().contactCard->Name().end())
+                                                     : L"(no card)";
                     row0Name = RowText(d, 0, 0);
                     uitest::Repaint(d.Probe().list->m_hWnd);
                     RECT first{};
@@ -112,8 +112,8 @@ TEST_F(MainWindowTest, TheWholeRoadFromAcquiringToResults) {
                     ::GetClientRect(d.Probe().list->m_hWnd, &client);
                     liveRowShown = live.top >= 0 && live.bottom <= client.bottom && live.bottom > live.top;
                     redInLiveRow = RedPixels(uitest::CaptureClient(d.Probe().list->m_hWnd), live.top, live.bottom);
-                    copyWhileShown = ::GetFileAttributesW(WorkingCopyFor(program.Folder()).c_str()) !=
-                                     INVALID_FILE_ATTRIBUTES;
+                    copyWhileShown =
+                        ::GetFileAttributesW(WorkingCopyFor(program.Folder()).c_str()) != INVALID_FILE_ATTRIBUTES;
                   }),
                Do("pause and continue without a worker",
                   [](CMainDlg& d) {
@@ -123,8 +123,8 @@ TEST_F(MainWindowTest, TheWholeRoadFromAcquiringToResults) {
                AfterPostedMessages(),
                Do("change nothing",
                   [&](CMainDlg& d) {
-                    idleCommandsIgnored = InResults(d) && !Visible(Item(d, CDV_ID_PAUSE)) && !Visible(Item(d, CDV_ID_CONTINUE)) &&
-                                          !Visible(d.Probe().animation->m_hWnd);
+                    idleCommandsIgnored = InResults(d) && !Visible(Item(d, CDV_ID_PAUSE)) &&
+                                          !Visible(Item(d, CDV_ID_CONTINUE)) && !Visible(d.Probe().animation->m_hWnd);
                   }),
                ClickStep("close button", CDV_ID_CLOSE),
            });
@@ -148,17 +148,21 @@ TEST_F(MainWindowTest, TheWholeRoadFromAcquiringToResults) {
   const auto relay = program.RelayCommandLines();
   ASSERT_EQ(relay.size(), 7u);
   const std::wstring quoted = L"\"" + program.Folder() + L"\\droidgate.exe\" ";
-  EXPECT_EQ(relay[0], quoted + L"shell su root chmod 777 /data/data/com.android.providers.contacts/databases/contacts2.db");
-  EXPECT_EQ(relay[1], quoted + L"shell su root chmod 777 /data/data/com.android.providers.telephony/databases/mmssms.db");
+  EXPECT_EQ(relay[0],
+            quoted + L"shell su root chmod 777 /data/data/com.android.providers.contacts/databases/contacts2.db");
+  EXPECT_EQ(relay[1],
+            quoted + L"shell su root chmod 777 /data/data/com.android.providers.telephony/databases/mmssms.db");
   EXPECT_EQ(relay[2], quoted + L"pull /data/data/com.android.providers.contacts/databases/contacts2.db " +
                           WorkingCopyFor(program.Folder()));
-  EXPECT_EQ(relay[3], quoted + L"shell su root chmod 777 /data/data/com.android.providers.contacts/databases/contacts2.db-wal");
+  EXPECT_EQ(relay[3],
+            quoted + L"shell su root chmod 777 /data/data/com.android.providers.contacts/databases/contacts2.db-wal");
   EXPECT_EQ(relay[4], quoted + L"pull /data/data/com.android.providers.contacts/databases/contacts2.db-wal " +
                           WorkingCopyFor(program.Folder()) + L"-wal");
   EXPECT_EQ(relay[6], quoted + L"pull /data/data/com.android.providers.contacts/databases/contacts2.db-journal " +
                           WorkingCopyFor(program.Folder()) + L"-journal");
   for (const std::wstring& line : program.LogLines()) {
-    EXPECT_NE(line.compare(0, program.Bait().size(), program.Bait()), 0) << "started: " << std::string(line.begin(), line.end());
+    EXPECT_NE(line.compare(0, program.Bait().size(), program.Bait()), 0)
+        << "started: " << std::string(line.begin(), line.end());
   }
 }
 
@@ -213,71 +217,83 @@ TEST_F(MainWindowTest, PauseContinueStopBackAndANewLoad) {
   std::wstring pausedThenStoppedLabel;
   const RunResult run = RunMainWindow(
       dlg, {
-               WaitFor("acquiring", [&](CMainDlg& d) {
-                 if (!Acquiring(d)) return false;
-                 interrupter.Arm(d, 2, 0);
-                 return true;
-               }),
+               WaitFor("acquiring",
+                       [&](CMainDlg& d) {
+                         if (!Acquiring(d)) return false;
+                         interrupter.Arm(d, 2, 0);
+                         return true;
+                       }),
                WaitFor("paused after two records",
                        [&](CMainDlg& d) {
-                         return interrupter.positions == 2 && Visible(Item(d, CDV_ID_CONTINUE)) && !Visible(Item(d, CDV_ID_PAUSE)) &&
-                                !d.Probe().animation->IsRunning() && Visible(d.Probe().animation->m_hWnd);
+                         return interrupter.positions == 2 && Visible(Item(d, CDV_ID_CONTINUE)) &&
+                                !Visible(Item(d, CDV_ID_PAUSE)) && !d.Probe().animation->IsRunning() &&
+                                Visible(d.Probe().animation->m_hWnd);
                        }),
                Pause(400),
                Do("still held", [&](CMainDlg& d) { heldWhilePaused = interrupter.positions == 2 && d.Probe().worker; }),
                // Back, Recover and Refresh are hidden while a load runs; sent
                // anyway, they must neither free the records the worker builds
                // nor start a second worker.
-               Do("hidden buttons' commands", [](CMainDlg& d) {
-                 for (int id : {CDV_ID_BACK, CDV_ID_RECOVER, CDV_ID_REFRESH}) {
-                   ::PostMessageW(d.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-                 }
-               }),
+               Do("hidden buttons' commands",
+                  [](CMainDlg& d) {
+                    for (int id : {CDV_ID_BACK, CDV_ID_RECOVER, CDV_ID_REFRESH}) {
+                      ::PostMessageW(d.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+                    }
+                  }),
                AfterPostedMessages(),
-               Do("are ignored", [&](CMainDlg& d) {
-                 hiddenCommandsIgnored = OwnedPopup(d.m_hWnd) == nullptr && d.Probe().page == 2 &&
-                                         interrupter.positions == 2 && Visible(Item(d, CDV_ID_CONTINUE));
-               }),
+               Do("are ignored",
+                  [&](CMainDlg& d) {
+                    hiddenCommandsIgnored = OwnedPopup(d.m_hWnd) == nullptr && d.Probe().page == 2 &&
+                                            interrupter.positions == 2 && Visible(Item(d, CDV_ID_CONTINUE));
+                  }),
                Do("stop after five", [&](CMainDlg&) { interrupter.stopAt = 5; }),
                ClickStep("continue", CDV_ID_CONTINUE),
                WaitFor("results after the stop", InResults),
-               Do("read", [&](CMainDlg& d) {
-                 interrupter.Disarm(d);
-                 stoppedLabel = TreeText(d, d.Probe().contactsItem);
-                 labelBeforeNo = stoppedLabel;
-                 rowsBeforeNo = RowCount(d);
-               }),
+               Do("read",
+                  [&](CMainDlg& d) {
+                    interrupter.Disarm(d);
+                    stoppedLabel = TreeText(d, d.Probe().contactsItem);
+                    labelBeforeNo = stoppedLabel;
+                    rowsBeforeNo = RowCount(d);
+                  }),
                ClickStep("back", CDV_ID_BACK),
                AnswerBox("answer No", 1014, &backQuestion),
                WaitFor("the box closed", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) == nullptr; }),
                AfterPostedMessages(),
-               Do("nothing changed", [&](CMainDlg& d) {
-                 unchangedAfterNo = InResults(d) && Visible(Item(d, CDV_ID_BACK)) && Visible(d.Probe().list->m_hWnd) &&
-                                    TreeText(d, d.Probe().contactsItem) == labelBeforeNo && RowCount(d) == rowsBeforeNo &&
-                                    OwnedPopup(d.m_hWnd) == nullptr;
-               }),
+               Do("nothing changed",
+                  [&](CMainDlg& d) {
+                    unchangedAfterNo = InResults(d) && Visible(Item(d, CDV_ID_BACK)) &&
+                                       Visible(d.Probe().list->m_hWnd) &&
+                                       TreeText(d, d.Probe().contactsItem) == labelBeforeNo &&
+                                       RowCount(d) == rowsBeforeNo && OwnedPopup(d.m_hWnd) == nullptr;
+                  }),
                ClickStep("back again", CDV_ID_BACK),
                AnswerBox("answer Yes", 1012),
-               WaitFor("acquiring again, the loading picture painted again", [](CMainDlg& d) {
-                 return Acquiring(d) && d.Probe().frameTimerOn == 1 && !Visible(d.Probe().tree->m_hWnd) && !Visible(d.Probe().list->m_hWnd) &&
-                        !Visible(Item(d, CDV_ID_BACK)) && d.Probe().totalCount == 0;
-               }),
+               WaitFor("acquiring again, the loading picture painted again",
+                       [](CMainDlg& d) {
+                         return Acquiring(d) && d.Probe().frameTimerOn == 1 && !Visible(d.Probe().tree->m_hWnd) &&
+                                !Visible(d.Probe().list->m_hWnd) && !Visible(Item(d, CDV_ID_BACK)) &&
+                                d.Probe().totalCount == 0;
+                       }),
                WaitFor("the new load runs to its end", InResults),
                Do("read the full load", [&](CMainDlg& d) { fullLabel = TreeText(d, d.Probe().contactsItem); }),
                ClickStep("back for a third load", CDV_ID_BACK),
                AnswerBox("yes", 1012),
-               WaitFor("acquiring a third time", [&](CMainDlg& d) {
-                 if (!Acquiring(d)) return false;
-                 interrupter.Arm(d, 3, 0);
-                 return true;
-               }),
-               WaitFor("paused", [&](CMainDlg& d) { return interrupter.positions == 3 && Visible(Item(d, CDV_ID_CONTINUE)); }),
+               WaitFor("acquiring a third time",
+                       [&](CMainDlg& d) {
+                         if (!Acquiring(d)) return false;
+                         interrupter.Arm(d, 3, 0);
+                         return true;
+                       }),
+               WaitFor("paused",
+                       [&](CMainDlg& d) { return interrupter.positions == 3 && Visible(Item(d, CDV_ID_CONTINUE)); }),
                ClickStep("stop while paused", CDV_ID_STOP),
                WaitFor("results", InResults),
-               Do("read", [&](CMainDlg& d) {
-                 interrupter.Disarm(d);
-                 pausedThenStoppedLabel = TreeText(d, d.Probe().contactsItem);
-               }),
+               Do("read",
+                  [&](CMainDlg& d) {
+                    interrupter.Disarm(d);
+                    pausedThenStoppedLabel = TreeText(d, d.Probe().contactsItem);
+                  }),
                Do("close request", [](CMainDlg& d) { ::PostMessageW(d.m_hWnd, WM_CLOSE, 0, 0); }),
            });
   EXPECT_EQ(run.failedStep, "");
@@ -346,7 +362,8 @@ TEST_F(MainWindowTest, ClosingWaitsForTheRunningWorkerFirst) {
         return true;
       })};
     }
-    steps.push_back(WaitFor("paused", [&](CMainDlg& d) { return interrupter.positions == 2 && Visible(Item(d, CDV_ID_CONTINUE)); }));
+    steps.push_back(WaitFor(
+        "paused", [&](CMainDlg& d) { return interrupter.positions == 2 && Visible(Item(d, CDV_ID_CONTINUE)); }));
     steps.push_back(Do("close", [&](CMainDlg& d) {
       worker = WorkerHandle(d);
       ::PostMessageW(d.m_hWnd, WM_CLOSE, 0, 0);
@@ -396,7 +413,9 @@ TEST_F(MainWindowTest, FailurePageAndRefresh) {
                       for (int x = link.left; x < link.right; ++x) {
                         const uint32_t px = c.At(x, y);
                         linkWhite += px == uitest::Rgb(255, 255, 255) ? 1 : 0;
-                        linkGrey += (px != uitest::Rgb(255, 255, 255) && uitest::Near(px, uitest::Rgb(240, 240, 240), 16)) ? 1 : 0;
+                        linkGrey +=
+                            (px != uitest::Rgb(255, 255, 255) && uitest::Near(px, uitest::Rgb(240, 240, 240), 16)) ? 1
+                                                                                                                   : 0;
                       }
                     }
                     linkArea = (link.right - link.left) * (link.bottom - link.top);
@@ -405,7 +424,8 @@ TEST_F(MainWindowTest, FailurePageAndRefresh) {
                ClickStep("refresh", CDV_ID_REFRESH),
                WaitFor("acquiring again with the loading picture",
                        [&](CMainDlg& d) {
-                         refreshShowsLoading = Acquiring(d) && !Visible(Item(d, CDV_ID_REFRESH)) && !Visible(d.Probe().helpLink->m_hWnd);
+                         refreshShowsLoading =
+                             Acquiring(d) && !Visible(Item(d, CDV_ID_REFRESH)) && !Visible(d.Probe().helpLink->m_hWnd);
                          return refreshShowsLoading && d.Probe().frameTimerOn == 1;
                        }),
                WaitFor("results", InResults),
@@ -441,7 +461,8 @@ TEST_F(MainWindowTest, TicksAcrossTreeHeaderRowsAndRecords) {
   // The accounts of list 1 follow the tree's Contacts item only.
   auto allRecords = [](CMainDlg& d, bool ticked, bool accountsToo = true) {
     bool all = true;
-    for (cdv::ContactRecord* c = d.Probe().loaded->lists.contacts; c != nullptr; c = c->next) all = all && (c->ticked != 0) == ticked;
+    for (cdv::ContactRecord* c = d.Probe().loaded->lists.contacts; c != nullptr; c = c->next)
+      all = all && (c->ticked != 0) == ticked;
     d.Probe().loaded->carved.ForEach([&](cdv::ContactRecord& c) { all = all && (c.ticked != 0) == ticked; });
     for (cdv::AuxRecord* a = d.Probe().loaded->lists.aux; a != nullptr && accountsToo; a = a->next) {
       all = all && (a->ticked != 0) == ticked;
@@ -636,7 +657,8 @@ TEST_F(MainWindowTest, ACommandLineThatWouldNotFitIsNotRun) {
   CMainDlg dlg(settings);
   const RunResult run = RunMainWindow(
       dlg, {
-               WaitFor("failure page", [](CMainDlg& d) { return d.Probe().loadState == 0 && Visible(Item(d, CDV_ID_REFRESH)); }),
+               WaitFor("failure page",
+                       [](CMainDlg& d) { return d.Probe().loadState == 0 && Visible(Item(d, CDV_ID_REFRESH)); }),
                Do("exit", [](CMainDlg& d) { d.CloseWindow(0); }),
            });
   EXPECT_EQ(run.failedStep, "");

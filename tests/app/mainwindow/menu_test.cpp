@@ -63,7 +63,7 @@ std::wstring UpdaterArguments(const std::wstring& version) {
 }
 
 class MenuTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     SetImageFolder(TestProgramFolder() + L"image\\");
     savedVersion = ProductVersion();
@@ -113,10 +113,11 @@ TEST_F(MenuTest, ItemsActionsAndTheUpdater) {
   };
   const RunResult run = RunMainWindow(
       dlg, {
-               WaitFor("open", [&](CMainDlg& d) {
-                 ::ClientToScreen(d.m_hWnd, &expectedAt);
-                 return d.Probe().worker != nullptr;
-               }),
+               WaitFor("open",
+                       [&](CMainDlg& d) {
+                         ::ClientToScreen(d.m_hWnd, &expectedAt);
+                         return d.Probe().worker != nullptr;
+                       }),
                menuStep("Home", 32771),
                menuStep("Help", 32775),
                menuStep("nothing chosen", 0),
@@ -154,7 +155,8 @@ TEST_F(MenuTest, ItemsActionsAndTheUpdater) {
   EXPECT_EQ(run.failedStep, "");
   EXPECT_EQ(run.code, 0) << "Exit";
   ASSERT_EQ(items.size(), 5u);
-  const MenuItemSeen wanted[] = {{32771, L"Home"}, {104, L"About"}, {32775, L"Help"}, {32777, L"Check Update"}, {105, L"Exit"}};
+  const MenuItemSeen wanted[] = {
+      {32771, L"Home"}, {104, L"About"}, {32775, L"Help"}, {32777, L"Check Update"}, {105, L"Exit"}};
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(items[i].id, wanted[i].id);
     EXPECT_EQ(items[i].text, wanted[i].text);
@@ -168,7 +170,8 @@ TEST_F(MenuTest, ItemsActionsAndTheUpdater) {
   EXPECT_EQ(opened, pages);
   const auto starts = UpdaterStarts(program);
   ASSERT_EQ(starts.size(), 2u);
-  EXPECT_TRUE(EndsWith(starts[0], L" " + UpdaterArguments(L"1.0.0.7"))) << std::string(starts[0].begin(), starts[0].end());
+  EXPECT_TRUE(EndsWith(starts[0], L" " + UpdaterArguments(L"1.0.0.7")))
+      << std::string(starts[0].begin(), starts[0].end());
   EXPECT_TRUE(EndsWith(starts[1], L" " + UpdaterArguments(L""))) << "two blanks for an empty version";
 }
 
@@ -184,18 +187,19 @@ TEST_F(MenuTest, AnUpdateFoundAfterOneSecondStartsTheUpdater) {
   CMainDlg dlg(settings);
   DWORD opened = 0;
   DWORD started = 0;
-  const RunResult run = RunMainWindow(
-      dlg, {
-               WaitFor("open", [&](CMainDlg& d) {
-                 opened = ::GetTickCount();
-                 return d.m_hWnd != nullptr;
-               }),
-               WaitFor("the updater starts on its own", [&](CMainDlg&) {
-                 started = ::GetTickCount();
-                 return !UpdaterStarts(program).empty();
-               }),
-               Do("exit", [](CMainDlg& d) { d.CloseWindow(0); }),
-           });
+  const RunResult run = RunMainWindow(dlg, {
+                                               WaitFor("open",
+                                                       [&](CMainDlg& d) {
+                                                         opened = ::GetTickCount();
+                                                         return d.m_hWnd != nullptr;
+                                                       }),
+                                               WaitFor("the updater starts on its own",
+                                                       [&](CMainDlg&) {
+                                                         started = ::GetTickCount();
+                                                         return !UpdaterStarts(program).empty();
+                                                       }),
+                                               Do("exit", [](CMainDlg& d) { d.CloseWindow(0); }),
+                                           });
   EXPECT_EQ(run.failedStep, "");
   EXPECT_GE(started - opened, 900u);
   const auto starts = UpdaterStarts(program);
@@ -215,20 +219,19 @@ TEST_F(MenuTest, NoUpdateStartsNothing) {
   CMainDlg dlg(settings);
   int ticksAfter = 0;
   bool updaterRunning = true;
-  const RunResult run = RunMainWindow(
-      dlg, {
-               WaitFor("the check has read the whole answer and closed", [&](CMainDlg&) {
-                 return same.AnswersFinished() == 1;
-               }),
-               // The check reports right after its close, by a posted
-               // message; the driver's timer comes only once the posted
-               // messages are handled, so two more ticks see its effect.
-               WaitFor("two more ticks", [&](CMainDlg&) { return ++ticksAfter == 2; }),
-               Do("exit", [&](CMainDlg& d) {
-                 updaterRunning = ChildRunning(L"Uprovia.exe");
-                 d.CloseWindow(0);
-               }),
-           });
+  const RunResult run = RunMainWindow(dlg, {
+                                               WaitFor("the check has read the whole answer and closed",
+                                                       [&](CMainDlg&) { return same.AnswersFinished() == 1; }),
+                                               // The check reports right after its close, by a posted
+                                               // message; the driver's timer comes only once the posted
+                                               // messages are handled, so two more ticks see its effect.
+                                               WaitFor("two more ticks", [&](CMainDlg&) { return ++ticksAfter == 2; }),
+                                               Do("exit",
+                                                  [&](CMainDlg& d) {
+                                                    updaterRunning = ChildRunning(L"Uprovia.exe");
+                                                    d.CloseWindow(0);
+                                                  }),
+                                           });
   EXPECT_EQ(run.failedStep, "");
   EXPECT_FALSE(updaterRunning);
   EXPECT_TRUE(UpdaterStarts(program).empty());

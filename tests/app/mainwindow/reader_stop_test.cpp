@@ -31,12 +31,13 @@ TEST(ReaderStop, ClosingTheWindowEndsALongRead) {
   settings.programFolder = program.Folder();
   settings.acquisition.startDelayMs = 0;
   CMainDlg dlg(settings);
-  const RunResult run = RunMainWindow(
-      dlg, {
-               WaitFor("the load under way", [](CMainDlg& d) { return d.Probe().page == 2 && d.Probe().worker != nullptr; },
-                       60000),
-               Do("close", [](CMainDlg& d) { d.CloseWindow(0); }),
-           });
+  const RunResult run =
+      RunMainWindow(dlg, {
+                             WaitFor(
+                                 "the load under way",
+                                 [](CMainDlg& d) { return d.Probe().page == 2 && d.Probe().worker != nullptr; }, 60000),
+                             Do("close", [](CMainDlg& d) { d.CloseWindow(0); }),
+                         });
   EXPECT_EQ(run.failedStep, "");
   EXPECT_EQ(run.code, 0);
 }

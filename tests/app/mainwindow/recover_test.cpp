@@ -57,7 +57,8 @@ std::vector<TruthRow> ReadLiveTruth(const std::wstring& database) {
   while (std::getline(text, line)) {
     const auto f = SplitTabs(line);
     if (f.size() < 9) continue;
-    rows.push_back(TruthRow{std::stoi(f[0]), cdv::win::WideFromUtf8(f[1]), std::stoi(f[2]), f[4], cdv::win::WideFromUtf8(f[5]), f[6]});
+    rows.push_back(TruthRow{std::stoi(f[0]), cdv::win::WideFromUtf8(f[1]), std::stoi(f[2]), f[4],
+                            cdv::win::WideFromUtf8(f[5]), f[6]});
   }
   return rows;
 }
@@ -66,8 +67,10 @@ const wchar_t* LabelOf(const TruthRow& row) {
   static std::wstring label;
   const char16_t* text = nullptr;
   if (row.mimetype == "vnd.android.cursor.item/organization") return L"Company";
-  if (row.mimetype == "vnd.android.cursor.item/phone_v2") text = cdv::PhoneTypeLabel(cdv::ReadTypeCode(row.data2.c_str()));
-  if (row.mimetype == "vnd.android.cursor.item/email_v2") text = cdv::EmailTypeLabel(cdv::ReadTypeCode(row.data2.c_str()));
+  if (row.mimetype == "vnd.android.cursor.item/phone_v2")
+    text = cdv::PhoneTypeLabel(cdv::ReadTypeCode(row.data2.c_str()));
+  if (row.mimetype == "vnd.android.cursor.item/email_v2")
+    text = cdv::EmailTypeLabel(cdv::ReadTypeCode(row.data2.c_str()));
   if (text == nullptr) return nullptr;
   label.assign(text, text + std::char_traits<char16_t>::length(text));
   return label.c_str();
@@ -147,8 +150,9 @@ struct RecoverWatch {
     if (msg == PBM_SETPOS && InSendMessage()) {
       if (++self->reports == 1) {
         CMainDlg& d = *self->dlg;
-        self->recovering = Visible(d.Probe().progress) && Visible(Item(d, CDV_ID_PAUSE)) && Visible(Item(d, CDV_ID_STOP)) &&
-                           !Visible(Item(d, CDV_ID_RECOVER)) && !Visible(Item(d, CDV_ID_BACK)) && d.Probe().animation->IsRunning();
+        self->recovering = Visible(d.Probe().progress) && Visible(Item(d, CDV_ID_PAUSE)) &&
+                           Visible(Item(d, CDV_ID_STOP)) && !Visible(Item(d, CDV_ID_RECOVER)) &&
+                           !Visible(Item(d, CDV_ID_BACK)) && d.Probe().animation->IsRunning();
       }
       if (self->reports == self->stopAt) ::SendMessageW(self->window, WM_COMMAND, MAKEWPARAM(1007, BN_CLICKED), 0);
     }
@@ -163,7 +167,6 @@ struct RecoverWatch {
   }
   void Disarm(CMainDlg& d) { ::RemoveWindowSubclass(d.Probe().progress, &RecoverWatch::Hook, 2); }
 };
-
 
 TEST(RecoverTest, WritesTheTickedRecordsAndReportsTheCount) {
   SetImageFolder(TestProgramFolder() + L"image\\");
@@ -217,18 +220,20 @@ TEST(RecoverTest, WritesTheTickedRecordsAndReportsTheCount) {
                AnswerBox("finished", 1011, &finished),
                Do("results after recovery",
                   [&](CMainDlg& d) {
-                    afterRecovery = Visible(Item(d, CDV_ID_RECOVER)) && !Visible(Item(d, CDV_ID_BACK)) && !Visible(d.Probe().progress) &&
-                                    !Visible(Item(d, CDV_ID_PAUSE)) && !Visible(Item(d, CDV_ID_STOP)) && !d.Probe().animation->IsRunning();
+                    afterRecovery = Visible(Item(d, CDV_ID_RECOVER)) && !Visible(Item(d, CDV_ID_BACK)) &&
+                                    !Visible(d.Probe().progress) && !Visible(Item(d, CDV_ID_PAUSE)) &&
+                                    !Visible(Item(d, CDV_ID_STOP)) && !d.Probe().animation->IsRunning();
                     recovering = watch.recovering;
                     watch.Disarm(d);
                     watch.Arm(d, 3);
                   }),
                ClickStep("recover again, to be stopped", CDV_ID_RECOVER),
                AnswerBox("finished after the stop", 1011, &stoppedMessage),
-               Do("exit", [&](CMainDlg& d) {
-                 watch.Disarm(d);
-                 d.CloseWindow(0);
-               }),
+               Do("exit",
+                  [&](CMainDlg& d) {
+                    watch.Disarm(d);
+                    d.CloseWindow(0);
+                  }),
            });
   EXPECT_EQ(run.failedStep, "");
   EXPECT_TRUE(recovering) << "progress, pause, stop and the animation while the worker writes";
@@ -253,7 +258,8 @@ TEST(RecoverTest, WritesTheTickedRecordsAndReportsTheCount) {
   EXPECT_EQ(stoppedMessage, L"Recovering finished, 3 files have been recovered.");
   const std::wstring stoppedFolder = RecoverFolderIn(secondOut);
   ASSERT_FALSE(stoppedFolder.empty());
-  const std::string stopped = ReadFileBytes(stoppedFolder + L"\\Contacts (" + std::to_wstring(ticked) + L")\\contacts.txt");
+  const std::string stopped =
+      ReadFileBytes(stoppedFolder + L"\\Contacts (" + std::to_wstring(ticked) + L")\\contacts.txt");
   EXPECT_TRUE(stopped == ExpectedExport(truth, {untickedLive}, expected.carvedText, {untickedCarvedLine}, 3));
 }
 

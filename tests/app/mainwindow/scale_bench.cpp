@@ -93,20 +93,23 @@ int wmain(int argc, wchar_t** argv) {
   int rows = 0;
   const RunResult run = RunMainWindow(
       dlg, {
-               WaitFor("engine done",
-                       [&](CMainDlg& d) {
-                         if (d.Probe().page == 1) {
-                           lastDevicePageTick = GetTickCount();
-                           return false;
-                         }
-                         resultsPageAt = GetTickCount();
-                         afterEngine = MemoryNow();
-                         SetWindowSubclass(d.Probe().progress, &Watch::Hook, 3, reinterpret_cast<DWORD_PTR>(&watch));
-                         return true;
-                       },
-                       600000),
-               WaitFor("pause offered", [](CMainDlg& d) { return Visible(Item(d, CDV_ID_PAUSE)); }, 600000),
-               WaitFor("progress moving", [&](CMainDlg&) { return watch.positions.size() >= 3; }, 600000),
+               WaitFor(
+                   "engine done",
+                   [&](CMainDlg& d) {
+                     if (d.Probe().page == 1) {
+                       lastDevicePageTick = GetTickCount();
+                       return false;
+                     }
+                     resultsPageAt = GetTickCount();
+                     afterEngine = MemoryNow();
+                     SetWindowSubclass(d.Probe().progress, &Watch::Hook, 3, reinterpret_cast<DWORD_PTR>(&watch));
+                     return true;
+                   },
+                   600000),
+               WaitFor(
+                   "pause offered", [](CMainDlg& d) { return Visible(Item(d, CDV_ID_PAUSE)); }, 600000),
+               WaitFor(
+                   "progress moving", [&](CMainDlg&) { return watch.positions.size() >= 3; }, 600000),
                Do("pause",
                   [&](CMainDlg& d) {
                     pauseClickedAt = GetTickCount();
@@ -122,12 +125,14 @@ int wmain(int argc, wchar_t** argv) {
                Pause(1000),
                Do("held", [&](CMainDlg&) { heldWhilePaused = watch.positions.size() == positionsWhenPaused; }),
                Do("continue", [](CMainDlg& d) { ClickControl(Item(d, CDV_ID_CONTINUE)); }),
-               WaitFor("results",
-                       [&](CMainDlg& d) {
-                         resultsAt = GetTickCount();
-                         return d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER)) && d.Probe().list->IsWindowVisible();
-                       },
-                       600000),
+               WaitFor(
+                   "results",
+                   [&](CMainDlg& d) {
+                     resultsAt = GetTickCount();
+                     return d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER)) &&
+                            d.Probe().list->IsWindowVisible();
+                   },
+                   600000),
                Do("read",
                   [&](CMainDlg& d) {
                     afterList = MemoryNow();
@@ -140,16 +145,17 @@ int wmain(int argc, wchar_t** argv) {
                          recoverClickedAt = GetTickCount();
                          return ClickControl(Item(d, CDV_ID_RECOVER));
                        }),
-               WaitFor("recovered",
-                       [&](CMainDlg& d) {
-                         HWND box = OwnedPopup(d.m_hWnd);
-                         if (box == nullptr) return false;
-                         recoveredAt = GetTickCount();
-                         afterExport = MemoryNow();
-                         finishText = MessageBoxText(box);
-                         return ClickControl(::GetDlgItem(box, 1011));
-                       },
-                       600000),
+               WaitFor(
+                   "recovered",
+                   [&](CMainDlg& d) {
+                     HWND box = OwnedPopup(d.m_hWnd);
+                     if (box == nullptr) return false;
+                     recoveredAt = GetTickCount();
+                     afterExport = MemoryNow();
+                     finishText = MessageBoxText(box);
+                     return ClickControl(::GetDlgItem(box, 1011));
+                   },
+                   600000),
                WaitFor("box closed", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) == nullptr; }),
                Do("close", [](CMainDlg& d) { d.CloseWindow(0); }),
            });
@@ -158,7 +164,8 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("failed step: %s\n", run.failedStep.empty() ? "(none)" : run.failedStep.c_str());
   std::printf("label: %ls, list rows: %d\n", label.c_str(), rows);
   std::printf("engine on the UI thread: %lu ms\n", resultsPageAt - lastDevicePageTick);
-  std::printf("load worker, first to last record: %lu ms (with 1 s paused when still loading)\n", watch.lastReport - watch.firstReport);
+  std::printf("load worker, first to last record: %lu ms (with 1 s paused when still loading)\n",
+              watch.lastReport - watch.firstReport);
   std::printf("list and card after the load: %lu ms\n", resultsAt - watch.lastReport);
   std::printf("progress positions seen: %zu\n", watch.positions.size());
   std::printf("pause answered in: %lu ms; still loading then: %s; progress held for 1 s: %s\n",

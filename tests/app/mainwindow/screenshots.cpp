@@ -47,7 +47,9 @@ bool SaveOver(HWND main, HWND top, const std::wstring& path) {
 // A moment of the loading animation that shows it well.
 Step Settle(DWORD ms) { return Pause(ms); }
 
-bool InResults(CMainDlg& d) { return d.Probe().page == 2 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER)); }
+bool InResults(CMainDlg& d) {
+  return d.Probe().page == 2 && d.Probe().worker == nullptr && Visible(Item(d, CDV_ID_RECOVER));
+}
 
 // The first live contact with a number, a company and an e-mail address.
 int FullLiveRow(CMainDlg& d) {
@@ -103,30 +105,33 @@ int ResultsShots(const std::wstring& out) {
   CMainDlg dlg(settings);
   bool results = false, card = false, about = false, box = false;
   RunMainWindow(
-      dlg, {WaitFor("results", InResults),
-            Do("select a full contact", [](CMainDlg& d) { SelectRow(d, FullLiveRow(d)); }), Settle(500),
-            Do("save results", [&](CMainDlg& d) { results = Save(d.m_hWnd, out + L"results-page.bmp"); }),
-            Do("save card", [&](CMainDlg& d) { card = Save(d.Probe().contactCard->m_hWnd, out + L"card.bmp"); }),
-            Do("about", [&](CMainDlg& d) {
-              menuChoice = kAboutCommand;
-              ClickControl(Item(d, CDV_ID_MENU));
-            }),
-            WaitFor("about box", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) != nullptr; }), Settle(300),
-            Do("save about", [&](CMainDlg& d) {
-              HWND popup = OwnedPopup(d.m_hWnd);
-              about = Save(popup, out + L"about-box.bmp");
-              ClickControl(::GetDlgItem(popup, 1027));
-            }),
-            WaitFor("about closed", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) == nullptr; }),
-            Do("back", [](CMainDlg& d) { ClickControl(Item(d, CDV_ID_BACK)); }),
-            WaitFor("question", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) != nullptr; }), Settle(300),
-            Do("save question", [&](CMainDlg& d) {
-              HWND popup = OwnedPopup(d.m_hWnd);
-              box = SaveOver(d.m_hWnd, popup, out + L"message-box.bmp");
-              ClickControl(::GetDlgItem(popup, static_cast<int>(kMsgBoxNoId)));
-            }),
-            WaitFor("question answered", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) == nullptr; }),
-            Do("close", [](CMainDlg& d) { d.CloseWindow(0); })});
+      dlg,
+      {WaitFor("results", InResults), Do("select a full contact", [](CMainDlg& d) { SelectRow(d, FullLiveRow(d)); }),
+       Settle(500), Do("save results", [&](CMainDlg& d) { results = Save(d.m_hWnd, out + L"results-page.bmp"); }),
+       Do("save card", [&](CMainDlg& d) { card = Save(d.Probe().contactCard->m_hWnd, out + L"card.bmp"); }),
+       Do("about",
+          [&](CMainDlg& d) {
+            menuChoice = kAboutCommand;
+            ClickControl(Item(d, CDV_ID_MENU));
+          }),
+       WaitFor("about box", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) != nullptr; }), Settle(300),
+       Do("save about",
+          [&](CMainDlg& d) {
+            HWND popup = OwnedPopup(d.m_hWnd);
+            about = Save(popup, out + L"about-box.bmp");
+            ClickControl(::GetDlgItem(popup, 1027));
+          }),
+       WaitFor("about closed", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) == nullptr; }),
+       Do("back", [](CMainDlg& d) { ClickControl(Item(d, CDV_ID_BACK)); }),
+       WaitFor("question", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) != nullptr; }), Settle(300),
+       Do("save question",
+          [&](CMainDlg& d) {
+            HWND popup = OwnedPopup(d.m_hWnd);
+            box = SaveOver(d.m_hWnd, popup, out + L"message-box.bmp");
+            ClickControl(::GetDlgItem(popup, static_cast<int>(kMsgBoxNoId)));
+          }),
+       WaitFor("question answered", [](CMainDlg& d) { return OwnedPopup(d.m_hWnd) == nullptr; }),
+       Do("close", [](CMainDlg& d) { d.CloseWindow(0); })});
   return (results ? 0 : 1) + (card ? 0 : 1) + (about ? 0 : 1) + (box ? 0 : 1);
 }
 

@@ -48,8 +48,8 @@ void AppendUtf8Line(const std::wstring& path, const std::wstring& line) {
   }
   if (file == INVALID_HANDLE_VALUE) return;
   const std::wstring text = line + L"\n";
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                        nullptr);
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<size_t>(bytes), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &utf8[0], bytes, nullptr, nullptr);
   DWORD written = 0;
@@ -165,8 +165,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring crash = Env(L"CDV_STANDIN_CRASH");
   if (hang == L"all") Sleep(INFINITE);
   if (crash == L"all") Crash();
-  if (argc >= 4 && std::wstring(argv[1]) == L"pull" &&
-      (EndsWith(argv[2], L"-wal") || EndsWith(argv[2], L"-journal"))) {
+  if (argc >= 4 && std::wstring(argv[1]) == L"pull" && (EndsWith(argv[2], L"-wal") || EndsWith(argv[2], L"-journal"))) {
     return PullCompanion(argv[2], argv[3]);
   }
   if (argc >= 4 && std::wstring(argv[1]) == L"pull") {
