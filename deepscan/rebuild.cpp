@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,26 +14,75 @@
 namespace cdv::deep {
 namespace {
 
-// One raw contact's pieces, by value kind.
-struct Group {
-  std::vector<const DataPiece*> rows;
-  std::vector<DataPiece> linkedRows;  // index entries tied in through their data _id
-  std::set<std::string> sources;
-  Confidence confidence = Confidence::kHigh;  // the weakest tie of its rows
+// The values of a data row or of an index entry tied in through its data
+// _id (which holds data1 alone); null where the piece has no value.
+struct Row {
+  Mime mime = Mime::kOther;
+  const std::string *data1 = nullptr, *data2 = nullptr, *data3 = nullptr, *data4 = nullptr;
 };
 
-std::optional<int> TypeCode(const std::optional<std::string>& data2) {
+const std::string* ValueOf(const std::optional<std::string>& v) { return v ? &*v : nullptr; }
+
+Row RowOf(const DataPiece& piece) {
+  return {piece.mime, ValueOf(piece.data1), ValueOf(piece.data2), ValueOf(piece.data3), ValueOf(piece.data4)};
+}
+
+// One raw contact's pieces. Sources point into the pieces, each string
+// possibly many times; they are sorted and made unique once per contact.
+struct Group {
+  std::vector<const DataPiece*> rows;
+  std::vector<const IndexValuePiece*> linkedRows;  // index entries tied in through their data _id
+  std::vector<const std::string*> sources;
+  Confidence confidence = Confidence::kHigh;  // the weakest tie of its rows
+
+  std::vector<Row> AllRows() const {
+    std::vector<Row> all;
+    all.reserve(rows.size() + linkedRows.size());
+    for (const DataPiece* r : rows) all.push_back(RowOf(*r));
+    for (const IndexValuePiece* e : linkedRows) all.push_back({e->mime, &e->data1});
+    return all;
+  }
+  std::vector<std::string> SourceNames() const {
+    std::vector<const std::string*> unique = sources;
+    std::sort(unique.begin(), unique.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    unique.erase(std::unique(unique.begin(), unique.end(), [](const std::string* a, const std::string* b) { return *a == *b; }),
+                 unique.end());
+    std::vector<std::string> names;
+    names.reserve(unique.size());
+    for (const std::string* name : unique) names.push_back(*name);
+    return names;
+  }
+};
+
+std::optional<int> TypeCode(const std::string* data2) {
   if (!data2 || data2->empty()) return std::nullopt;
   return ReadTypeCode(data2->c_str());
 }
 
-std::string Label(Mime mime, std::optional<int> type, const std::optional<std::string>& custom) {
+std::string Label(Mime mime, std::optional<int> type, const std::string* custom) {
   if (!type) return std::string();
   if (*type == 0) return custom && IsCleanText(*custom) ? *custom : std::string();
   return Utf16ToUtf8(mime == Mime::kPhone ? PhoneTypeLabel(*type) : EmailTypeLabel(*type));
 }
 
-bool Clean(const std::optional<std::string>& v) { return v && !v->empty() && IsCleanText(*v); }
+bool Clean(const std::string* v) { return v && !v->empty() && IsCleanText(*v); }
+bool Clean(const std::optional<std::string>& v) { return Clean(ValueOf(v)); }
+
+// Whether the values added hold one distinct value or more.
+template <typename T>
+struct Distinct {
+  T first{};
+  bool any = false, many = false;
+  void Add(const T& value) {
+    if (!any) {
+      first = value;
+      any = true;
+    } else if (!(value == first)) {
+      many = true;
+    }
+  }
+  bool One() const { return any && !many; }
+};
 
 template <typename Entry>
 Entry* FindValue(std::vector<Entry>& list, const std::string& value, std::string Entry::*field) {
@@ -43,8 +93,9 @@ Entry* FindValue(std::vector<Entry>& list, const std::string& value, std::string
 
 // Phones and e-mails of `rows`, each value once; a later row fills in a type
 // an earlier copy of the same value lacked.
-void AddValues(const std::vector<const DataPiece*>& rows, RebuiltContact& c, const LiveContact* live) {
-  for (const DataPiece* row : rows) {
+void AddValues(const std::vector<Row>& rows, RebuiltContact& c, const LiveContact* live) {
+  for (const Row& r : rows) {
+    const Row* row = &r;
     if (!Clean(row->data1)) continue;
     const std::string& value = *row->data1;
     const std::optional<int> type = TypeCode(row->data2);
@@ -70,13 +121,13 @@ void AddValues(const std::vector<const DataPiece*>& rows, RebuiltContact& c, con
   }
 }
 
-void AddName(const std::vector<const DataPiece*>& rows, const std::vector<const RawContactPiece*>& raw,
-             RebuiltContact& c) {
+void AddName(const std::vector<Row>& rows, const std::vector<const RawContactPiece*>& raw, RebuiltContact& c) {
   // The structured-name row with the most parts; its display name, given
   // and family name.
-  const DataPiece* best = nullptr;
+  const Row* best = nullptr;
   int bestParts = 0;
-  for (const DataPiece* row : rows) {
+  for (const Row& r : rows) {
+    const Row* row = &r;
     if (row->mime != Mime::kName || !Clean(row->data1)) continue;
     const int parts = 1 + Clean(row->data2) + Clean(row->data3);
     if (parts > bestParts) {
@@ -86,8 +137,8 @@ void AddName(const std::vector<const DataPiece*>& rows, const std::vector<const 
   }
   if (best) {
     c.name = *best->data1;
-    if (Clean(best->data2)) c.given = best->data2;
-    if (Clean(best->data3)) c.family = best->data3;
+    if (Clean(best->data2)) c.given = *best->data2;
+    if (Clean(best->data3)) c.family = *best->data3;
     return;
   }
   for (const RawContactPiece* r : raw) {
@@ -98,13 +149,14 @@ void AddName(const std::vector<const DataPiece*>& rows, const std::vector<const 
   }
 }
 
-void AddOrganization(const std::vector<const DataPiece*>& rows, RebuiltContact& c) {
-  for (const DataPiece* row : rows) {
+void AddOrganization(const std::vector<Row>& rows, RebuiltContact& c) {
+  for (const Row& r : rows) {
+    const Row* row = &r;
     if (row->mime != Mime::kOrganization) continue;
     const bool company = Clean(row->data1), title = Clean(row->data4);
     if (!company && !title) continue;
-    if (company) c.company = row->data1;
-    if (title) c.title = row->data4;
+    if (company) c.company = *row->data1;
+    if (title) c.title = *row->data4;
     return;
   }
 }
@@ -181,8 +233,8 @@ bool ConfirmedByLookup(const Pieces& pieces, const IndexValuePiece& entry) {
 // keys. A name or an e-mail address read from an index entry whose header a
 // freeblock overwrote is kept only when one of these holds exactly it: the
 // block may have been shortened by a later cell, cutting the text.
-std::unordered_set<std::string> WholeCopies(const Pieces& pieces) {
-  std::unordered_set<std::string> texts;
+std::unordered_set<std::string_view> WholeCopies(const Pieces& pieces) {
+  std::unordered_set<std::string_view> texts;
   for (const DataPiece& row : pieces.data)
     if (row.data1) texts.insert(*row.data1);
   for (const IndexValuePiece& entry : pieces.indexValues)
@@ -191,13 +243,13 @@ std::unordered_set<std::string> WholeCopies(const Pieces& pieces) {
     if (r.displayName) texts.insert(*r.displayName);
   for (const auto& [key, names] : pieces.sortKeyNames) {
     texts.insert(key);
-    texts.insert(names.begin(), names.end());
+    for (const std::string& name : names) texts.insert(name);
   }
-  texts.insert(pieces.valueNames.begin(), pieces.valueNames.end());
+  for (const std::string& name : pieces.valueNames) texts.insert(name);
   return texts;
 }
 
-bool LengthConfirmed(const Pieces& pieces, const std::unordered_set<std::string>& wholeCopies,
+bool LengthConfirmed(const Pieces& pieces, const std::unordered_set<std::string_view>& wholeCopies,
                      const IndexValuePiece& entry) {
   if (!entry.lengthFromFreeblock) return true;
   if (entry.mime == Mime::kPhone) {
@@ -245,7 +297,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   for (const DataPiece& row : pieces.data) {
     Group& g = groups[row.rawContactId];
     g.rows.push_back(&row);
-    g.sources.insert(row.source);
+    g.sources.push_back(&row.source);
   }
 
   // data _id -> raw_contact_id from every piece that carries both and from
@@ -275,38 +327,42 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   links.reserve(pieces.links.size());
   for (const LinkPiece& link : pieces.links) links.emplace_back(link.dataId, &link);
   std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::unordered_map<int64_t, size_t> firstLink;  // data _id -> its first entry in `links`
-  firstLink.reserve(links.size());
-  for (size_t i = links.size(); i-- > 0;) firstLink[links[i].first] = i;
 
-  const std::unordered_set<std::string> wholeCopies = WholeCopies(pieces);
+  const std::unordered_set<std::string_view> wholeCopies = WholeCopies(pieces);
   std::vector<const IndexValuePiece*> entries;
   for (const IndexValuePiece& entry : pieces.indexValues)
     if (LengthConfirmed(pieces, wholeCopies, entry)) entries.push_back(&entry);
 
   // Every data _id known, with its raw contact when a piece or the live
   // state names one, for the rows tied in only by their neighbours.
-  std::map<int64_t, DataIdSlot> slots;
+  DataIdSlots slots;
+  slots.Reserve(live.dataOwner.size() + owner.size() + pieces.otherDataIds.size() + entries.size());
+  for (const auto& entry : live.dataOwner) slots.Add(entry.first);
+  for (const auto& entry : owner) slots.Add(entry.first);
+  for (int64_t dataId : pieces.otherDataIds) slots.Add(dataId);
+  for (const IndexValuePiece* entry : entries) slots.Add(entry->dataId);
+  for (const DataPiece& row : pieces.data)
+    if (row.dataId && row.mime == Mime::kName) slots.Add(*row.dataId);
+  slots.Seal();
   for (const auto& [dataId, rawContactId] : live.dataOwner) slots[dataId].owner = rawContactId;
   for (const auto& [dataId, rawContactId] : owner) slots[dataId].owner = rawContactId;
   for (int64_t dataId : conflicting) slots[dataId].owner = kConflictingOwner;
-  for (int64_t dataId : pieces.otherDataIds) slots[dataId];
   for (const DataPiece& row : pieces.data)
     if (row.dataId && row.mime == Mime::kName) slots[*row.dataId].isName = true;
   // Raw contacts by sort key, and how many name rows hold each text.
-  std::map<std::string, std::set<int64_t>> sortKeyOwners;
-  for (const SortKeyPiece& e : pieces.sortKeys) sortKeyOwners[e.sortKey].insert(e.rawContactId);
-  std::map<std::string, std::set<int64_t>> nameRows;
+  std::unordered_map<std::string_view, Distinct<int64_t>> sortKeyOwners;
+  for (const SortKeyPiece& e : pieces.sortKeys) sortKeyOwners[e.sortKey].Add(e.rawContactId);
+  std::unordered_map<std::string_view, Distinct<int64_t>> nameRows;
   for (const IndexValuePiece* entry : entries)
-    if (entry->mime == Mime::kName) nameRows[entry->data1].insert(entry->dataId);
+    if (entry->mime == Mime::kName) nameRows[entry->data1].Add(entry->dataId);
   for (const IndexValuePiece* entry : entries) {
     DataIdSlot& slot = slots[entry->dataId];
-    const auto keyed = sortKeyOwners.find(entry->data1);
     if (entry->mime == Mime::kName) {
       slot.isName = true;
-      if (keyed != sortKeyOwners.end() && keyed->second.size() == 1 && nameRows[entry->data1].size() == 1 &&
-          !live.contacts.count(*keyed->second.begin()))
-        slot.namedBySortKey = *keyed->second.begin();
+      const auto keyed = sortKeyOwners.find(entry->data1);
+      if (keyed != sortKeyOwners.end() && keyed->second.One() && nameRows[entry->data1].One() &&
+          !live.contacts.count(keyed->second.first))
+        slot.namedBySortKey = keyed->second.first;
     }
   }
   const std::unordered_map<int64_t, NeighbourLink> neighbours = LinkByNeighbours(std::move(slots));
@@ -325,51 +381,44 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     if (!rawContactId) continue;
     Group& g = groups[*rawContactId];
     g.confidence = std::max(g.confidence, confidence);
-    DataPiece row;
-    row.dataId = entry.dataId;
-    row.rawContactId = *rawContactId;
-    row.mime = entry.mime;
-    row.data1 = entry.data1;
-    row.source = entry.source;
-    g.linkedRows.push_back(row);
-    g.sources.insert(entry.source);
-    const auto linked = firstLink.find(entry.dataId);
-    if (linked == firstLink.end()) continue;
-    for (size_t i = linked->second; i < links.size() && links[i].first == entry.dataId; ++i)
-      g.sources.insert(links[i].second->source);
+    g.linkedRows.push_back(&entry);
+    g.sources.push_back(&entry.source);
+    auto linked = std::lower_bound(links.begin(), links.end(), entry.dataId,
+                                   [](const auto& link, int64_t id) { return link.first < id; });
+    for (; linked != links.end() && linked->first == entry.dataId; ++linked) g.sources.push_back(&linked->second->source);
   }
 
-  std::map<int64_t, std::vector<const RawContactPiece*>> raw;
+  std::unordered_map<int64_t, std::vector<const RawContactPiece*>> raw;
   for (const RawContactPiece& r : pieces.rawContacts) raw[r.rawContactId].push_back(&r);
-  std::map<int64_t, int64_t> contactOf;  // raw_contact_id -> contact _id
+  std::unordered_map<int64_t, int64_t> contactOf;  // raw_contact_id -> contact _id
   for (const RawContactPiece& r : pieces.rawContacts)
     if (r.contactId) contactOf.emplace(r.rawContactId, *r.contactId);
   for (const ContactRowPiece& row : pieces.contactRows) contactOf.emplace(row.nameRawContactId, row.contactId);
-  std::map<int64_t, int64_t> deletedAt;
+  std::unordered_map<int64_t, int64_t> deletedAt;
   for (const DeletionPiece& d : pieces.deletions) deletedAt[d.contactId] = std::max(deletedAt[d.contactId], d.deletedAtMs);
   // A deleted contact known only from its raw_contacts row still has a name.
-  for (const auto& [id, rows] : raw) {
-    if (!live.contacts.count(id)) {
-      Group& g = groups[id];
-      for (const RawContactPiece* r : rows)
-        if (Clean(r->displayName)) g.sources.insert(r->source);
+  for (const RawContactPiece& r : pieces.rawContacts) {
+    if (!live.contacts.count(r.rawContactId)) {
+      Group& g = groups[r.rawContactId];
+      if (Clean(r.displayName)) g.sources.push_back(&r.source);
     }
   }
 
-  std::map<int64_t, std::vector<const SortKeyPiece*>> sortKeys;
+  std::unordered_map<int64_t, std::vector<const SortKeyPiece*>> sortKeys;
   for (const SortKeyPiece& e : pieces.sortKeys) sortKeys[e.rawContactId].push_back(&e);
 
   // A company several rows hold names none of the contacts holding it: a
-  // contact named by it may be another one.
+  // contact named by it may be another one. A holder is a raw contact (a
+  // data row) or a data _id (an index entry).
   std::set<std::string> sharedCompanies;
   {
-    std::map<std::string, std::set<std::string>> holders;
+    std::unordered_map<std::string_view, Distinct<std::pair<bool, int64_t>>> holders;
     for (const DataPiece& row : pieces.data)
-      if (row.mime == Mime::kOrganization && row.data1) holders[*row.data1].insert("r" + std::to_string(row.rawContactId));
+      if (row.mime == Mime::kOrganization && row.data1) holders[*row.data1].Add({false, row.rawContactId});
     for (const IndexValuePiece& entry : pieces.indexValues)
-      if (entry.mime == Mime::kOrganization) holders[entry.data1].insert("d" + std::to_string(entry.dataId));
+      if (entry.mime == Mime::kOrganization) holders[entry.data1].Add({true, entry.dataId});
     for (const auto& [company, rows] : holders)
-      if (rows.size() > 1) sharedCompanies.insert(company);
+      if (rows.many) sharedCompanies.emplace(company);
   }
 
   std::vector<RebuiltContact> out;
@@ -378,12 +427,11 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   for (const auto& entry : groups) ids.push_back(entry.first);
   std::sort(ids.begin(), ids.end());
   for (const int64_t id : ids) {
-    Group& group = groups.find(id)->second;
-    std::vector<const DataPiece*> rows = group.rows;
-    for (const DataPiece& r : group.linkedRows) rows.push_back(&r);
+    const Group& group = groups.find(id)->second;
+    const std::vector<Row> rows = group.AllRows();
     RebuiltContact c;
     c.rawContactId = id;
-    c.sources.assign(group.sources.begin(), group.sources.end());
+    c.sources = group.SourceNames();
     c.confidence = group.confidence;
     const auto liveIt = live.contacts.find(id);
     if (liveIt != live.contacts.end()) {
