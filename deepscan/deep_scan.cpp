@@ -105,11 +105,12 @@ void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker
   };
   const std::vector<int32_t>& owners = walker.owners();
   for (uint32_t p = 1; p <= images.pageCount(); ++p) {
+    // Only the index's own pages and freelist pages are read.
+    if (owners[p] != static_cast<int32_t>(index) && owners[p] != kPageFreelist) continue;
     const uint8_t* page = images.page(p);
     if (!page) continue;
     place = owners[p] == kPageFreelist ? "freelist" : nullptr;
-    if (owners[p] == static_cast<int32_t>(index) || owners[p] == kPageFreelist)
-      ScanSortKeyPage(page, images.pageSize, p, false, scan);
+    ScanSortKeyPage(page, images.pageSize, p, false, scan);
   }
   for (size_t i = 0; i < images.images.size(); ++i) {
     if (images.isCurrent(i)) continue;
@@ -192,9 +193,11 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   // freelist pages (with every shape).
   for (uint32_t p = 1; p <= images.pageCount(); ++p) {
     if (p % kProgressEvery == 0 && stopped(p)) return result;
+    // Pages of trees the scan does not read are not read at all.
+    const int32_t owner = owners[p];
+    if (owner < 0 && owner != kPageFreelist) continue;
     const uint8_t* page = images.page(p);
     if (!page) continue;
-    const int32_t owner = owners[p];
     if (owner == kPageFreelist) {
       ScanPageImage(page, images.pageSize, p, true, shapes, collect("freelist"));
     } else if (owner >= 0) {

@@ -56,9 +56,17 @@ inline bool MayMatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint
   } else if (lost > maxWidth) {
     return false;
   }
-  if (typeAt >= limit) return false;
-  const uint8_t first = data[typeAt];
-  return first >= 0x80 || (SerialTypeClass(first) & shape.allowed[column]) != 0;
+  // A record holds at least minWidth serial types, each fitting its column:
+  // the one-byte types from the first one read on must fit until then. A
+  // longer type varint is left to the full match.
+  const uint32_t firstTypeAt = typeAt;
+  for (; column < shape.minWidth || typeAt == firstTypeAt; ++column, ++typeAt) {
+    if (typeAt >= limit) return false;
+    const uint8_t type = data[typeAt];
+    if (type >= 0x80) return true;
+    if ((SerialTypeClass(type) & shape.allowed[column]) == 0) return false;
+  }
+  return true;
 }
 
 // An intact leaf cell at `at`: payload length, the rowid (table pages only),
