@@ -153,13 +153,14 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   size_t mimeIndex = schema.known.size();
   for (size_t i = 0; i < schema.known.size(); ++i)
     if (schema.known[i].source == Source::kMimeData1Index) mimeIndex = i;
-  // Entries of data_mimetype_data1_index whose header a freeblock overwrote.
+  // Entries of data_mimetype_data1_index whose header a freeblock overwrote;
+  // `place` null: named by the region.
   SourceNames names(schema, result.summary.piecesBySource);
   auto clobberedEntries = [&](const uint8_t* page, uint32_t pageNo, const char* place) {
     if (mimeIndex == schema.known.size()) return;
-    SourceNames::Name& source = names(mimeIndex, place);
     ScanMimeIndexPage(page, images.pageSize, pageNo, schema.shapes[mimeIndex], schema.mimetypes,
                       [&](const MimeIndexEntry& e) {
+                        SourceNames::Name& source = names(mimeIndex, place ? place : RegionPlace(e.region));
                         pieces.indexValues.push_back(
                             {e.dataId, e.mime, std::string(e.data1), source.text, true, e.endProven});
                         names.count(source);
@@ -202,7 +203,7 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
       ScanPageImage(page, images.pageSize, p, true, shapes, collect("freelist"));
     } else if (owner >= 0) {
       ScanPageImage(page, images.pageSize, p, false, own[owner], collect(nullptr));
-      if (owner == static_cast<int32_t>(mimeIndex)) clobberedEntries(page, p, "freeblock");
+      if (owner == static_cast<int32_t>(mimeIndex)) clobberedEntries(page, p, nullptr);
     }
   }
   // Every other image is an older version of a page: its cells as well.

@@ -60,9 +60,10 @@ class MimeIndexScanner {
                    const std::map<int64_t, Mime>& mimetypes)
       : page_(page), pageSize_(pageSize), shape_(shape), mimetypes_(mimetypes) {}
 
-  void region(uint32_t begin, uint32_t end, const MimeIndexSink& sink) {
+  void region(uint32_t begin, uint32_t end, Region kind, const MimeIndexSink& sink) {
     for (uint32_t at = begin; at + kFreeblockHeaderSize < end; ++at) {
       MimeIndexEntry e;
+      e.region = kind;
       const uint32_t next = clobbered(at, end, e);
       if (next != 0 && (next == end || startsEntry(next, end))) {
         sink(e);
@@ -116,7 +117,9 @@ class MimeIndexScanner {
     int64_t id = 0;
     for (uint32_t b = stop - idWidth; b < stop; ++b) id = (id << 8) | page_[b];
     if (id < kNarrowest[idWidth]) return 0;
-    e = {id, mime->second, text};
+    e.dataId = id;
+    e.mime = mime->second;
+    e.data1 = text;
     // Had a later cell cut the block short, the _id would be read from where
     // the text was, beginning with one of its bytes.
     e.endProven = !CouldBeTextByte(e.mime, page_[stop - idWidth]);
@@ -144,7 +147,10 @@ void ScanMimeIndexPage(const uint8_t* page, uint32_t pageSize, uint32_t pageNo, 
   const uint32_t h = BtreeHeaderOffset(pageNo);
   if (h != 0 || kLeafHeaderSize > pageSize || page[0] != kLeafIndexPage) return;
   MimeIndexScanner scanner(page, pageSize, shape, mimetypes);
-  for (const PageRange& block : FreeblockRanges(page, pageSize)) scanner.region(block.begin, block.end, sink);
+  for (const PageRange& block : FreeblockRanges(page, pageSize))
+    scanner.region(block.begin, block.end, Region::kFreeblock, sink);
+  const PageRange gap = LeafGap(page, pageSize);
+  scanner.region(gap.begin, gap.end, Region::kGap, sink);
 }
 
 }  // namespace cdv::deep
