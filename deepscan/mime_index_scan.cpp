@@ -126,11 +126,29 @@ class MimeIndexScanner {
     return stop;
   }
 
+  // A freeblock header over an entry, whatever the size of its block: the
+  // next block's offset, a size inside the region, then the data _id's
+  // serial type and a mimetype_id the database has (or the text of
+  // mimetype 1, stored as serial type 9).
+  bool clobberedHead(uint32_t at, uint32_t end) const {
+    if (at >= end || end - at < kFreeblockHeaderSize + 2) return false;
+    const uint32_t next = Get16(page_ + at);
+    const uint32_t size = Get16(page_ + at + 2);
+    if ((next != 0 && (next <= at || next + kFreeblockHeaderSize > pageSize_)) || size <= kFreeblockHeaderSize + 2 ||
+        size > end - at)
+      return false;
+    const uint8_t idType = page_[at + 4];
+    if (idType < 1 || idType > kMaxRowidWidth) return false;
+    const uint8_t mimeByte = page_[at + 5];
+    const auto mime = mimetypes_.find(mimeByte >= 0x20 ? 1 : mimeByte);
+    return mime != mimetypes_.end() && mime->second != Mime::kOther;
+  }
+
   bool startsEntry(uint32_t at, uint32_t end) const {
     MimeIndexEntry unused;
     MatchedRecord record;
     int64_t rowid;
-    return clobbered(at, end, unused) != 0 || MatchCell(page_, at, end, shape_, rowid, record);
+    return clobbered(at, end, unused) != 0 || clobberedHead(at, end) || MatchCell(page_, at, end, shape_, rowid, record);
   }
 
   const uint8_t* page_;
