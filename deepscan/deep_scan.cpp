@@ -78,11 +78,9 @@ void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker
   std::unordered_set<std::string_view> keys;
   for (const auto& entry : pieces.sortKeyNames) keys.insert(entry.first);
   for (const DataPiece& row : pieces.data)
-    if (row.data1 && (row.mime == Mime::kPhone || row.mime == Mime::kEmail || row.mime == Mime::kOrganization))
-      keys.insert(*row.data1);
+    if (row.data1 && row.mime != Mime::kOther) keys.insert(*row.data1);
   for (const IndexValuePiece& entry : pieces.indexValues)
-    if (entry.mime == Mime::kPhone || entry.mime == Mime::kEmail || entry.mime == Mime::kOrganization)
-      keys.insert(entry.data1);
+    if (entry.mime != Mime::kOther) keys.insert(entry.data1);
   if (keys.empty()) return;
   for (std::string_view key : keys) scan.longestKey = std::max(scan.longestKey, key.size());
   scan.keyLengths.assign(scan.longestKey + 1, false);

@@ -282,6 +282,108 @@ void NameByOwnSortKey(const std::vector<const SortKeyPiece*>& entries, const std
   c.sources.assign(sources.begin(), sources.end());
 }
 
+// The entries at one data _id: each piece that read it, all agreeing.
+struct IdEntries {
+  int64_t dataId = 0;
+  std::vector<const IndexValuePiece*> entries;
+  bool agree = true;
+};
+
+std::vector<IdEntries> ByDataId(std::vector<const IndexValuePiece*> unowned) {
+  std::sort(unowned.begin(), unowned.end(),
+            [](const IndexValuePiece* a, const IndexValuePiece* b) { return a->dataId < b->dataId; });
+  std::vector<IdEntries> ids;
+  for (const IndexValuePiece* e : unowned) {
+    if (ids.empty() || ids.back().dataId != e->dataId) ids.push_back({e->dataId, {}, true});
+    IdEntries& id = ids.back();
+    if (!id.entries.empty() && (id.entries[0]->mime != e->mime || id.entries[0]->data1 != e->data1)) id.agree = false;
+    id.entries.push_back(e);
+  }
+  return ids;
+}
+
+// True when `known` holds every number and address of `c`.
+bool Covers(const RebuiltContact& known, const RebuiltContact& c) {
+  for (const RebuiltPhone& p : c.phones)
+    if (std::none_of(known.phones.begin(), known.phones.end(), [&](const RebuiltPhone& k) { return k.number == p.number; }))
+      return false;
+  for (const RebuiltEmail& e : c.emails)
+    if (std::none_of(known.emails.begin(), known.emails.end(),
+                     [&](const RebuiltEmail& k) { return k.address == e.address; }))
+      return false;
+  return true;
+}
+
+// Index entries that nothing ties to a raw contact. The provider inserts a
+// raw contact's rows one after another, its name row first, so a name row
+// and the rows right after it (no hole in their data _ids, up to the next
+// name row) are taken as one contact whose _id is unknown. Rows of other
+// kinds that the index shows (notes, nicknames) continue a run.
+//
+// A contact named by one of its own values has no name row: its rows would
+// continue the run of the contact before it. So a value that names a
+// contact (a raw_contacts display name, a sort key) ends the run, and so
+// does a row that breaks the order in which a contact's rows are written
+// (name, phones, e-mails, company), or a row of another kind after a phone:
+// an e-mail or company there may be the first row of the next contact.
+class NameRuns {
+ public:
+  explicit NameRuns(const Pieces& pieces) : m_otherDataIds(pieces.otherDataIds) {
+    m_names.insert(pieces.valueNames.begin(), pieces.valueNames.end());
+    for (const SortKeyPiece& e : pieces.sortKeys) m_names.insert(e.sortKey);
+    for (const RawContactPiece& r : pieces.rawContacts)
+      if (r.displayName) m_names.insert(*r.displayName);
+  }
+
+  void Add(const std::vector<const IndexValuePiece*>& unowned, std::vector<RebuiltContact>& out) const {
+    std::unordered_multimap<std::string_view, size_t> known;  // deleted contacts by name
+    for (size_t k = 0; k < out.size(); ++k)
+      if (out[k].kind == RebuiltKind::kDeleted) known.emplace(out[k].name, k);
+    const std::vector<IdEntries> ids = ByDataId(unowned);
+    for (size_t i = 0; i < ids.size(); ++i) {
+      if (!ids[i].agree || ids[i].entries[0]->mime != Mime::kName) continue;
+      Group group;
+      group.confidence = Confidence::kLow;
+      Mime last = Mime::kName;
+      size_t j = i;
+      for (int64_t id = ids[i].dataId;; ++id) {
+        if (j < ids.size() && ids[j].dataId == id) {
+          const Mime mime = ids[j].entries[0]->mime;
+          if (j > i && !Continues(last, ids[j])) break;
+          last = mime;
+          group.linkedRows.insert(group.linkedRows.end(), ids[j].entries.begin(), ids[j].entries.end());
+          ++j;
+        } else if (!m_otherDataIds.count(id)) {
+          break;
+        }
+      }
+      for (const IndexValuePiece* e : group.linkedRows) group.sources.push_back(&e->source);
+      const std::vector<Row> rows = group.AllRows();
+      RebuiltContact c;
+      c.confidence = group.confidence;
+      c.sources = group.SourceNames();
+      AddName(rows, {}, c);
+      AddValues(rows, c, nullptr);
+      AddOrganization(rows, c);
+      if (c.name.empty() || (c.phones.empty() && c.emails.empty())) continue;
+      const auto same = known.equal_range(c.name);
+      if (std::any_of(same.first, same.second, [&](const auto& k) { return Covers(out[k.second], c); })) continue;
+      out.push_back(std::move(c));
+    }
+  }
+
+ private:
+  bool Continues(Mime last, const IdEntries& next) const {
+    const Mime mime = next.entries[0]->mime;
+    if (!next.agree || mime == Mime::kName || mime == Mime::kOther || m_names.count(next.entries[0]->data1))
+      return false;
+    return mime >= last && (last != Mime::kPhone || mime == Mime::kPhone);
+  }
+
+  const std::set<int64_t>& m_otherDataIds;
+  std::unordered_set<std::string_view> m_names;
+};
+
 }  // namespace
 
 bool IsCleanText(const std::string& text) {
@@ -367,6 +469,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   }
   const std::unordered_map<int64_t, NeighbourLink> neighbours = LinkByNeighbours(std::move(slots));
 
+  std::vector<const IndexValuePiece*> unowned;  // entries no piece or neighbour ties to a raw contact
   for (const IndexValuePiece* entryPtr : entries) {
     const IndexValuePiece& entry = *entryPtr;
     std::optional<int64_t> rawContactId = ownerOf(entry.dataId);
@@ -378,7 +481,10 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
         confidence = near->second.confidence;
       }
     }
-    if (!rawContactId) continue;
+    if (!rawContactId) {
+      if (!conflicting.count(entry.dataId)) unowned.push_back(&entry);
+      continue;
+    }
     Group& g = groups[*rawContactId];
     g.confidence = std::max(g.confidence, confidence);
     g.linkedRows.push_back(&entry);
@@ -463,8 +569,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     }
     out.push_back(std::move(c));
   }
-  // Every contact here carries its raw_contact_id, so the map's order is the
-  // output order.
+  NameRuns(pieces).Add(unowned, out);
   return out;
 }
 
