@@ -282,25 +282,55 @@ void NameByOwnSortKey(const std::vector<const SortKeyPiece*>& entries, const std
   c.sources.assign(sources.begin(), sources.end());
 }
 
-// The entries at one data _id: each piece that read it, all agreeing.
-struct IdEntries {
+// What is known of one data _id for the name runs below: its raw contact (0
+// none, kConflictingOwner when pieces disagree), its kind, and the index
+// entries that read it and tie it to no raw contact.
+struct KnownRow {
   int64_t dataId = 0;
+  int64_t owner = 0;
+  Mime mime = Mime::kOther;
   std::vector<const IndexValuePiece*> entries;
-  bool agree = true;
+  bool agree = true;  // every piece read the same kind and value
 };
 
-std::vector<IdEntries> ByDataId(std::vector<const IndexValuePiece*> unowned) {
-  std::sort(unowned.begin(), unowned.end(),
-            [](const IndexValuePiece* a, const IndexValuePiece* b) { return a->dataId < b->dataId; });
-  std::vector<IdEntries> ids;
-  for (const IndexValuePiece* e : unowned) {
-    if (ids.empty() || ids.back().dataId != e->dataId) ids.push_back({e->dataId, {}, true});
-    IdEntries& id = ids.back();
-    if (!id.entries.empty() && (id.entries[0]->mime != e->mime || id.entries[0]->data1 != e->data1)) id.agree = false;
-    id.entries.push_back(e);
+// Rows in data _id order, each _id once.
+class KnownRows {
+ public:
+  void Add(int64_t dataId, int64_t owner, Mime mime, const IndexValuePiece* entry) {
+    m_rows.push_back({dataId, owner, mime, {}, true});
+    if (entry) m_rows.back().entries.push_back(entry);
   }
-  return ids;
-}
+
+  std::vector<KnownRow> Merged() {
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const KnownRow& a, const KnownRow& b) { return a.dataId < b.dataId; });
+    std::vector<KnownRow> merged;
+    for (KnownRow& row : m_rows) {
+      if (merged.empty() || merged.back().dataId != row.dataId) {
+        merged.push_back(std::move(row));
+        continue;
+      }
+      KnownRow& into = merged.back();
+      if (into.owner != row.owner) into.owner = into.owner == 0 ? row.owner : row.owner == 0 ? into.owner : kConflictingOwner;
+      if (into.mime == Mime::kOther) into.mime = row.mime;
+      if (row.mime != Mime::kOther && row.mime != into.mime) into.agree = false;
+      for (const IndexValuePiece* e : row.entries) {
+        if (!into.entries.empty() && into.entries[0]->data1 != e->data1) into.agree = false;
+        into.entries.push_back(e);
+      }
+    }
+    return merged;
+  }
+
+ private:
+  std::vector<KnownRow> m_rows;
+};
+
+// A name row and the index entries after it that nothing else ties.
+struct NameRun {
+  int64_t owner = 0;  // the name row's raw contact; 0 unknown
+  std::vector<const IndexValuePiece*> entries;
+};
 
 // True when `known` holds every number and address of `c`.
 bool Covers(const RebuiltContact& known, const RebuiltContact& c) {
@@ -314,75 +344,83 @@ bool Covers(const RebuiltContact& known, const RebuiltContact& c) {
   return true;
 }
 
-// Index entries that nothing ties to a raw contact. The provider inserts a
-// raw contact's rows one after another, its name row first, so a name row
-// and the rows right after it (no hole in their data _ids, up to the next
-// name row) are taken as one contact whose _id is unknown. Rows of other
-// kinds that the index shows (notes, nicknames) continue a run.
+// Index entries that nothing ties to a raw contact, next to a name row. The
+// provider inserts a raw contact's rows one after another, its name row
+// first, so the rows right after a name row (no hole in their data _ids, up
+// to the next name row or a row of another raw contact) are that contact's:
+// of the raw contact the name row belongs to, or of one whose _id is unknown.
+// Rows of other kinds that the index shows (notes, nicknames) continue a run.
 //
 // A contact named by one of its own values has no name row: its rows would
 // continue the run of the contact before it. So a value that names a
 // contact (a raw_contacts display name, a sort key) ends the run, and so
 // does a row that breaks the order in which a contact's rows are written
-// (name, phones, e-mails, company), or a row of another kind after a phone:
-// an e-mail or company there may be the first row of the next contact.
+// (name, phones, e-mails, company). A run ends with its first phone: a row
+// after it may be the only row of a contact named by its number or address.
 class NameRuns {
  public:
-  explicit NameRuns(const Pieces& pieces) : m_otherDataIds(pieces.otherDataIds) {
+  explicit NameRuns(const Pieces& pieces) {
     m_names.insert(pieces.valueNames.begin(), pieces.valueNames.end());
     for (const SortKeyPiece& e : pieces.sortKeys) m_names.insert(e.sortKey);
     for (const RawContactPiece& r : pieces.rawContacts)
       if (r.displayName) m_names.insert(*r.displayName);
   }
 
-  void Add(const std::vector<const IndexValuePiece*>& unowned, std::vector<RebuiltContact>& out) const {
-    std::unordered_multimap<std::string_view, size_t> known;  // deleted contacts by name
-    for (size_t k = 0; k < out.size(); ++k)
-      if (out[k].kind == RebuiltKind::kDeleted) known.emplace(out[k].name, k);
-    const std::vector<IdEntries> ids = ByDataId(unowned);
-    for (size_t i = 0; i < ids.size(); ++i) {
-      if (!ids[i].agree || ids[i].entries[0]->mime != Mime::kName) continue;
-      Group group;
-      group.confidence = Confidence::kLow;
+  std::vector<NameRun> Find(const std::vector<KnownRow>& rows) const {
+    std::vector<NameRun> runs;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const KnownRow& head = rows[i];
+      if (!head.agree || head.mime != Mime::kName || head.owner < 0) continue;
+      NameRun run{head.owner, head.owner == 0 ? head.entries : std::vector<const IndexValuePiece*>{}};
       Mime last = Mime::kName;
-      size_t j = i;
-      for (int64_t id = ids[i].dataId;; ++id) {
-        if (j < ids.size() && ids[j].dataId == id) {
-          const Mime mime = ids[j].entries[0]->mime;
-          if (j > i && !Continues(last, ids[j])) break;
-          last = mime;
-          group.linkedRows.insert(group.linkedRows.end(), ids[j].entries.begin(), ids[j].entries.end());
-          ++j;
-        } else if (!m_otherDataIds.count(id)) {
-          break;
+      for (size_t j = i + 1; j < rows.size() && rows[j].dataId == rows[j - 1].dataId + 1; ++j) {
+        const KnownRow& row = rows[j];
+        if (row.owner != 0) {
+          if (row.owner != head.owner || !row.agree || row.mime == Mime::kName) break;
+          if (row.mime != Mime::kOther) last = row.mime;
+          continue;
         }
+        if (row.mime == Mime::kOther && row.entries.empty()) continue;
+        if (!Continues(last, row)) break;
+        last = row.mime;
+        run.entries.insert(run.entries.end(), row.entries.begin(), row.entries.end());
       }
-      for (const IndexValuePiece* e : group.linkedRows) group.sources.push_back(&e->source);
-      const std::vector<Row> rows = group.AllRows();
-      RebuiltContact c;
-      c.confidence = group.confidence;
-      c.sources = group.SourceNames();
-      AddName(rows, {}, c);
-      AddValues(rows, c, nullptr);
-      AddOrganization(rows, c);
-      if (c.name.empty() || (c.phones.empty() && c.emails.empty())) continue;
-      const auto same = known.equal_range(c.name);
-      if (std::any_of(same.first, same.second, [&](const auto& k) { return Covers(out[k.second], c); })) continue;
-      out.push_back(std::move(c));
+      if (run.entries.size() > (head.owner == 0 ? head.entries.size() : 0)) runs.push_back(std::move(run));
     }
+    return runs;
   }
 
  private:
-  bool Continues(Mime last, const IdEntries& next) const {
-    const Mime mime = next.entries[0]->mime;
-    if (!next.agree || mime == Mime::kName || mime == Mime::kOther || m_names.count(next.entries[0]->data1))
+  bool Continues(Mime last, const KnownRow& next) const {
+    if (!next.agree || next.entries.empty() || next.mime == Mime::kName || next.mime == Mime::kOther ||
+        m_names.count(next.entries[0]->data1))
       return false;
-    return mime >= last && (last != Mime::kPhone || mime == Mime::kPhone);
+    return next.mime >= last && last != Mime::kPhone;
   }
 
-  const std::set<int64_t>& m_otherDataIds;
   std::unordered_set<std::string_view> m_names;
 };
+
+// A contact of unknown _id from a run whose name row nothing ties, unless a
+// deleted contact of the same name already holds all its values.
+void AddUnknownContact(const NameRun& run, std::vector<RebuiltContact>& out,
+                       const std::unordered_multimap<std::string_view, size_t>& byName) {
+  Group group;
+  group.confidence = Confidence::kLow;
+  group.linkedRows = run.entries;
+  for (const IndexValuePiece* e : group.linkedRows) group.sources.push_back(&e->source);
+  const std::vector<Row> rows = group.AllRows();
+  RebuiltContact c;
+  c.confidence = group.confidence;
+  c.sources = group.SourceNames();
+  AddName(rows, {}, c);
+  AddValues(rows, c, nullptr);
+  AddOrganization(rows, c);
+  if (c.name.empty() || (c.phones.empty() && c.emails.empty())) return;
+  const auto same = byName.equal_range(c.name);
+  if (std::any_of(same.first, same.second, [&](const auto& k) { return Covers(out[k.second], c); })) return;
+  out.push_back(std::move(c));
+}
 
 }  // namespace
 
@@ -469,7 +507,15 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   }
   const std::unordered_map<int64_t, NeighbourLink> neighbours = LinkByNeighbours(std::move(slots));
 
-  std::vector<const IndexValuePiece*> unowned;  // entries no piece or neighbour ties to a raw contact
+  KnownRows known;
+  for (const DataPiece& row : pieces.data)
+    if (row.dataId) known.Add(*row.dataId, ownerOf(*row.dataId).value_or(kConflictingOwner), row.mime, nullptr);
+  for (int64_t dataId : pieces.otherDataIds) {
+    const auto it = neighbours.find(dataId);
+    known.Add(dataId, conflicting.count(dataId) ? kConflictingOwner
+                      : ownerOf(dataId) ? *ownerOf(dataId)
+                      : it != neighbours.end() ? it->second.rawContactId : 0, Mime::kOther, nullptr);
+  }
   for (const IndexValuePiece* entryPtr : entries) {
     const IndexValuePiece& entry = *entryPtr;
     std::optional<int64_t> rawContactId = ownerOf(entry.dataId);
@@ -482,9 +528,10 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
       }
     }
     if (!rawContactId) {
-      if (!conflicting.count(entry.dataId)) unowned.push_back(&entry);
+      known.Add(entry.dataId, conflicting.count(entry.dataId) ? kConflictingOwner : 0, entry.mime, &entry);
       continue;
     }
+    known.Add(entry.dataId, *rawContactId, entry.mime, nullptr);
     Group& g = groups[*rawContactId];
     g.confidence = std::max(g.confidence, confidence);
     g.linkedRows.push_back(&entry);
@@ -492,6 +539,22 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     auto linked = std::lower_bound(links.begin(), links.end(), entry.dataId,
                                    [](const auto& link, int64_t id) { return link.first < id; });
     for (; linked != links.end() && linked->first == entry.dataId; ++linked) g.sources.push_back(&linked->second->source);
+  }
+
+  // Rows right after a name row, tied to its raw contact; runs whose name row
+  // nothing ties become contacts of unknown id below.
+  std::vector<NameRun> unknownRuns;
+  for (NameRun& run : NameRuns(pieces).Find(known.Merged())) {
+    if (run.owner == 0) {
+      unknownRuns.push_back(std::move(run));
+      continue;
+    }
+    Group& g = groups[run.owner];
+    g.confidence = std::max(g.confidence, Confidence::kLow);
+    for (const IndexValuePiece* e : run.entries) {
+      g.linkedRows.push_back(e);
+      g.sources.push_back(&e->source);
+    }
   }
 
   std::unordered_map<int64_t, std::vector<const RawContactPiece*>> raw;
@@ -569,7 +632,10 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     }
     out.push_back(std::move(c));
   }
-  NameRuns(pieces).Add(unowned, out);
+  std::unordered_multimap<std::string_view, size_t> byName;  // deleted contacts by name
+  for (size_t k = 0; k < out.size(); ++k)
+    if (out[k].kind == RebuiltKind::kDeleted) byName.emplace(out[k].name, k);
+  for (const NameRun& run : unknownRuns) AddUnknownContact(run, out, byName);
   return out;
 }
 
