@@ -40,17 +40,17 @@ class TreeWalker {
   // Marks the freelist's trunk and leaf pages.
   void markFreelist();
 
-  const std::vector<int32_t>& owners() const { return owners_; }
-  uint32_t usableSize() const { return usable_; }
+  const std::vector<int32_t>& owners() const { return m_owners; }
+  uint32_t usableSize() const { return m_usable; }
 
  private:
   bool payload(const uint8_t* page, uint32_t cellAt, bool index, int64_t& rowid, const uint8_t*& data,
                uint32_t& size);
 
-  const PageImages& images_;
-  uint32_t usable_;
-  std::vector<int32_t> owners_;
-  std::vector<uint8_t> assembled_;
+  const PageImages& m_images;
+  uint32_t m_usable;
+  std::vector<int32_t> m_owners;
+  std::vector<uint8_t> m_assembled;
   std::vector<uint8_t> m_pageCopy, m_overflow;
 };
 
