@@ -9,8 +9,6 @@
 namespace cdv::deep {
 namespace {
 
-constexpr uint32_t kReservedBytesOffset = 20;  // file header: bytes reserved at the end of each page
-constexpr uint32_t kFreelistTrunkOffset = 32;  // file header: first freelist trunk page
 constexpr uint32_t kMinUsableSize = 480;       // the format's floor for page size minus reserved bytes
 
 }  // namespace
@@ -19,7 +17,7 @@ TreeWalker::TreeWalker(const PageImages& images)
     : m_images(images), m_owners(images.pageCount() + 1, kPageUnowned), m_pageCopy(images.pageSize),
       m_overflow(images.pageSize) {
   const uint8_t* first = images.page(1);
-  const uint32_t reserved = first ? first[kReservedBytesOffset] : 0;
+  const uint32_t reserved = first ? first[kDbReservedBytesAt] : 0;
   m_usable = images.pageSize - reserved < kMinUsableSize ? images.pageSize : images.pageSize - reserved;
 }
 
@@ -51,9 +49,9 @@ bool TreeWalker::payload(const uint8_t* page, uint32_t cellAt, bool index, int64
   }
   // A payload can never be larger than the file's pages hold.
   if (p > uint64_t{m_images.pageCount()} * pageSize) return false;
-  const uint64_t k = minLocal + (p - minLocal) % (u - 4);
+  const uint64_t k = minLocal + (p - minLocal) % (u - kOverflowHeaderSize);
   const uint32_t local = static_cast<uint32_t>(k <= maxLocal ? k : minLocal);
-  if (uint64_t{at} + local + 4 > pageSize) return false;
+  if (uint64_t{at} + local + kPageNumberSize > pageSize) return false;
   m_assembled.assign(page + at, page + at + local);
   uint32_t next = Get32(page + at + local);
   std::unordered_set<uint32_t> seen;
@@ -61,10 +59,10 @@ bool TreeWalker::payload(const uint8_t* page, uint32_t cellAt, bool index, int64
     const uint8_t* overflow = m_overflow.data();
     if (!seen.insert(next).second || !m_images.readPage(next, m_overflow.data())) return false;
     if (m_owners[next] == kPageUnowned) m_owners[next] = kPageOtherTree;
-    // Overflow page: the next page's number, then usable - 4 bytes of payload.
-    const uint64_t take = std::min<uint64_t>(u - 4, p - m_assembled.size());
-    m_assembled.insert(m_assembled.end(), overflow + 4, overflow + 4 + take);
-    next = Get32(overflow);
+    // Overflow page: the next page's number, then the rest of the usable bytes.
+    const uint64_t take = std::min<uint64_t>(u - kOverflowHeaderSize, p - m_assembled.size());
+    m_assembled.insert(m_assembled.end(), overflow + kOverflowHeaderSize, overflow + kOverflowHeaderSize + take);
+    next = Get32(overflow + kOverflowNextAt);
   }
   data = m_assembled.data();
   size = static_cast<uint32_t>(p);
@@ -77,9 +75,9 @@ void CellOffsets(const uint8_t* page, uint32_t pageSize, uint32_t header, std::v
   const uint8_t kind = page[header];
   const uint32_t headerSize = kind == kInteriorTablePage || kind == kInteriorIndexPage ? kInteriorHeaderSize
                                                                                        : kLeafHeaderSize;
-  const uint32_t count = Get16(page + header + 3);
-  for (uint32_t i = 0; i < count && header + headerSize + 2 * i + 2 <= pageSize; ++i) {
-    const uint32_t at = Get16(page + header + headerSize + 2 * i);
+  const uint32_t count = Get16(page + header + kCellCountAt);
+  for (uint32_t i = 0; i < count && header + headerSize + kCellPointerSize * (i + 1) <= pageSize; ++i) {
+    const uint32_t at = Get16(page + header + headerSize + kCellPointerSize * i);
     if (at < pageSize) cells.push_back(at);
   }
 }
@@ -105,12 +103,13 @@ void TreeWalker::walk(uint32_t root, int32_t tag, const CellVisitor& visit) {
       // Interior cells begin with their left child's page number; the
       // right-most child is in the header. Interior index cells hold
       // entries too.
-      const uint32_t rightMost = Get32(page + h + 8);
+      const uint32_t rightMost = Get32(page + h + kRightChildAt);
       if (rightMost != 0) stack.push_back(rightMost);
       for (uint32_t at : cells) {
-        if (at + 4 > pageSize) continue;
+        if (at + kLeftChildSize > pageSize) continue;
         stack.push_back(Get32(page + at));
-        if (kind == kInteriorIndexPage && payload(page, at + 4, true, rowid, data, size)) visit(rowid, data, size);
+        if (kind == kInteriorIndexPage && payload(page, at + kLeftChildSize, true, rowid, data, size))
+          visit(rowid, data, size);
       }
     } else if (kind == kLeafTablePage || kind == kLeafIndexPage) {
       for (uint32_t at : cells)
@@ -122,19 +121,19 @@ void TreeWalker::walk(uint32_t root, int32_t tag, const CellVisitor& visit) {
 void TreeWalker::markFreelist() {
   const uint8_t* first = m_images.page(1);
   if (!first) return;
-  uint32_t trunk = Get32(first + kFreelistTrunkOffset);
+  uint32_t trunk = Get32(first + kDbFreelistTrunkAt);
   const uint32_t pageSize = m_images.pageSize;
   while (trunk != 0 && trunk < m_owners.size() && m_owners[trunk] == kPageUnowned) {
     const uint8_t* page = m_images.page(trunk);
     if (!page) break;
     m_owners[trunk] = kPageFreelist;
     // Trunk page: next trunk, leaf count, then the leaf page numbers.
-    const uint32_t leaves = Get32(page + 4);
-    for (uint32_t i = 0; i < leaves && 8 + 4 * i + 4 <= pageSize; ++i) {
-      const uint32_t leaf = Get32(page + 8 + 4 * i);
+    const uint32_t leaves = Get32(page + kTrunkLeafCountAt);
+    for (uint32_t i = 0; i < leaves && kTrunkLeavesAt + kPageNumberSize * (i + 1) <= pageSize; ++i) {
+      const uint32_t leaf = Get32(page + kTrunkLeavesAt + kPageNumberSize * i);
       if (leaf < m_owners.size() && m_owners[leaf] == kPageUnowned) m_owners[leaf] = kPageFreelist;
     }
-    trunk = Get32(page);
+    trunk = Get32(page + kTrunkNextAt);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "deepscan/page_images.h"
+#include "recovery/sqlite_format.h"
 
 namespace cdv::deep {
 
@@ -18,11 +19,8 @@ enum : int32_t {
   kPageFreelist = -3,   // a freelist trunk or leaf page
 };
 
-// Offset of the b-tree page header: page 1 begins with the 100-byte file header.
-inline uint32_t BtreeHeaderOffset(uint32_t pageNo) { return pageNo == 1 ? 100 : 0; }
-
-constexpr uint8_t kInteriorIndexPage = 2;
-constexpr uint8_t kLeafIndexPage = 10;
+// Offset of the b-tree page header: page 1 begins with the file header.
+inline uint32_t BtreeHeaderOffset(uint32_t pageNo) { return pageNo == 1 ? kDbHeaderSize : 0; }
 
 // Offsets of the cells that the pointer array of the b-tree page whose header
 // is at `header` names, those that lie on the page.

@@ -140,7 +140,7 @@ std::vector<PageRange> FreeblockRanges(const uint8_t* page, uint32_t pageSize) {
   std::vector<PageRange> blocks;
   for (uint32_t at : chain) {
     // Freeblock header: next freeblock's offset, this block's size.
-    const uint32_t end = at + Get16(page + at + 2);
+    const uint32_t end = at + Get16(page + at + kFreeblockSizeAt);
     if (end < at + kFreeblockHeaderSize) continue;
     blocks.push_back({at, end > pageSize ? pageSize : end});
   }

@@ -15,6 +15,11 @@ namespace cdv::deep {
 namespace {
 
 constexpr uint32_t kMaxRowidWidth = 4;  // serial types 1-4
+// An entry behind a freeblock header: the data _id's serial type (the
+// record header's last byte), then the body: mimetype_id, data1, the _id.
+constexpr uint32_t kIdTypeAt = kFreeblockHeaderSize;
+constexpr uint32_t kMimeAt = kIdTypeAt + 1;
+constexpr uint32_t kTextAt = kMimeAt + 1;
 constexpr int kFewestDigits = 5;  // shorter numbers are service codes, not contacts' numbers
 // Bytes looked through for the end of an entry whose header's size runs on.
 constexpr uint32_t kLongestNumber = 64;
@@ -74,10 +79,10 @@ class MimeIndexScanner {
       // header's size runs past the entry, so each place where another
       // entry starts is a possible end. Only numbers come this way, and the
       // rebuild keeps only those phone_lookup confirms.
-      const uint32_t size = Get16(m_page + at + 2);
+      const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
       if (size > end - at) continue;
       const uint32_t last = std::min(at + size, at + kLongestNumber);
-      for (uint32_t stop = at + kFreeblockHeaderSize + 3; stop < last; ++stop) {
+      for (uint32_t stop = at + kTextAt + 1; stop < last; ++stop) {
         if (!startsEntry(stop, end) || clobbered(at, end, e, stop) == 0 || e.mime != Mime::kPhone) continue;
         sink(e);
       }
@@ -91,24 +96,24 @@ class MimeIndexScanner {
   uint32_t clobbered(uint32_t at, uint32_t end, MimeIndexEntry& e, uint32_t endsAt = 0) const {
     // Freeblock header: the next block's offset (0, or further on the page),
     // this block's size; then the data _id's serial type and mimetype_id.
-    if (at >= end || end - at < kFreeblockHeaderSize + 2) return 0;
-    const uint32_t next = Get16(m_page + at);
-    const uint32_t size = Get16(m_page + at + 2);
-    if ((next != 0 && (next <= at || next + kFreeblockHeaderSize > m_pageSize)) || size <= kFreeblockHeaderSize + 2 ||
+    if (at >= end || end - at < kTextAt) return 0;
+    const uint32_t next = Get16(m_page + at + kFreeblockNextAt);
+    const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
+    if ((next != 0 && (next <= at || next + kFreeblockHeaderSize > m_pageSize)) || size <= kTextAt ||
         size > end - at)
       return 0;
     if (endsAt > at + size) return 0;
     const uint32_t stop = endsAt ? endsAt : at + size;
-    const uint8_t idType = m_page[at + 4];
+    const uint8_t idType = m_page[at + kIdTypeAt];
     if (idType < 1 || idType > kMaxRowidWidth) return 0;
     const uint32_t idWidth = idType;  // serial types 1-4 are 1-4 bytes wide
     // mimetype_id as a one-byte integer, or 1 as serial type 9 with no body
     // byte (a text never begins with a control character).
-    uint32_t textAt = at + 6;
-    auto mime = m_mimetypes.find(m_page[at + 5]);
-    if (m_page[at + 5] >= 0x20 || mime == m_mimetypes.end()) {
+    uint32_t textAt = at + kTextAt;
+    auto mime = m_mimetypes.find(m_page[at + kMimeAt]);
+    if (m_page[at + kMimeAt] >= 0x20 || mime == m_mimetypes.end()) {
       mime = m_mimetypes.find(1);
-      textAt = at + 5;
+      textAt = at + kMimeAt;
     }
     if (mime == m_mimetypes.end() || mime->second == Mime::kOther) return 0;
     if (stop < textAt + 1 + idWidth || (m_page[stop - idWidth] & 0x80)) return 0;
@@ -131,15 +136,15 @@ class MimeIndexScanner {
   // serial type and a mimetype_id the database has (or the text of
   // mimetype 1, stored as serial type 9).
   bool clobberedHead(uint32_t at, uint32_t end) const {
-    if (at >= end || end - at < kFreeblockHeaderSize + 2) return false;
-    const uint32_t next = Get16(m_page + at);
-    const uint32_t size = Get16(m_page + at + 2);
-    if ((next != 0 && (next <= at || next + kFreeblockHeaderSize > m_pageSize)) || size <= kFreeblockHeaderSize + 2 ||
+    if (at >= end || end - at < kTextAt) return false;
+    const uint32_t next = Get16(m_page + at + kFreeblockNextAt);
+    const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
+    if ((next != 0 && (next <= at || next + kFreeblockHeaderSize > m_pageSize)) || size <= kTextAt ||
         size > end - at)
       return false;
-    const uint8_t idType = m_page[at + 4];
+    const uint8_t idType = m_page[at + kIdTypeAt];
     if (idType < 1 || idType > kMaxRowidWidth) return false;
-    const uint8_t mimeByte = m_page[at + 5];
+    const uint8_t mimeByte = m_page[at + kMimeAt];
     const auto mime = m_mimetypes.find(mimeByte >= 0x20 ? 1 : mimeByte);
     return mime != m_mimetypes.end() && mime->second != Mime::kOther;
   }

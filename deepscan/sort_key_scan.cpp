@@ -36,7 +36,7 @@ class SortKeyScanner {
     while (at + kFreeblockHeaderSize < end) {
       if (cell(at, end, region)) continue;
       // A freeblock header of the freed entry itself: its size is the cell's.
-      const uint32_t size = Get16(m_page + at + 2);
+      const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
       if (size > kFreeblockHeaderSize && size <= end - at && clobbered(at + kFreeblockHeaderSize, at + size, region)) {
         at += size;
         continue;
@@ -96,7 +96,7 @@ class SortKeyScanner {
     if (MatchCell(m_page, at, end, *m_scan.shape, unused, record) && record.values.size() == 2 &&
         record.values[0].kind == Value::kText)
       return true;
-    const uint32_t size = Get16(m_page + at + 2);
+    const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
     int64_t id;
     std::string_view key;
     return size > kFreeblockHeaderSize && size <= end - at && decode(at + kFreeblockHeaderSize, at + size, id, key);
