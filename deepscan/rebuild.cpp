@@ -446,8 +446,8 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   owner.reserve(pieces.data.size() + pieces.links.size());
   std::unordered_set<int64_t> conflicting;
   auto tie = [&](int64_t dataId, int64_t rawContactId) {
-    const auto liveIt = live.dataOwner.find(dataId);
-    if (liveIt != live.dataOwner.end() && liveIt->second != rawContactId) conflicting.insert(dataId);
+    const auto liveOwner = live.dataOwner.Find(dataId);
+    if (liveOwner && *liveOwner != rawContactId) conflicting.insert(dataId);
     auto [it, added] = owner.emplace(dataId, rawContactId);
     if (!added && it->second != rawContactId) conflicting.insert(dataId);
   };
@@ -456,8 +456,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   for (const LinkPiece& link : pieces.links) tie(link.dataId, link.rawContactId);
   auto ownerOf = [&](int64_t dataId) -> std::optional<int64_t> {
     if (conflicting.count(dataId)) return std::nullopt;
-    const auto liveIt = live.dataOwner.find(dataId);
-    if (liveIt != live.dataOwner.end()) return liveIt->second;
+    if (const auto liveOwner = live.dataOwner.Find(dataId)) return liveOwner;
     const auto it = owner.find(dataId);
     if (it == owner.end()) return std::nullopt;
     return it->second;
@@ -476,7 +475,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   // Every data _id known, with its raw contact when a piece or the live
   // state names one, for the rows tied in only by their neighbours.
   DataIdSlots slots;
-  slots.Reserve(live.dataOwner.size() + owner.size() + pieces.otherDataIds.size() + entries.size());
+  slots.Reserve(live.dataOwner.Size() + owner.size() + pieces.otherDataIds.size() + entries.size());
   for (const auto& entry : live.dataOwner) slots.Add(entry.first);
   for (const auto& entry : owner) slots.Add(entry.first);
   for (int64_t dataId : pieces.otherDataIds) slots.Add(dataId);

@@ -253,7 +253,7 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
           const auto raw = Int(r, k.rawContactId);
           const auto mimetype = Int(r, k.mimetype);
           if (!raw) return;
-          live.dataOwner[rowid] = *raw;
+          live.dataOwner.Add(rowid, *raw);
           const auto m = mimetype ? schema.mimetypes.find(*mimetype) : schema.mimetypes.end();
           // Only numbers and addresses are kept: data1 is copied for those alone.
           if (m == schema.mimetypes.end() || (m->second != Mime::kPhone && m->second != Mime::kEmail)) return;
@@ -278,6 +278,7 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
   }
   for (auto& [id, contact] : values)
     if (liveRaw.count(id)) live.contacts.emplace(id, std::move(contact));
+  live.dataOwner.Seal();
   for (uint32_t root : schema.otherRoots) walker.walk(root, kPageOtherTree, [](int64_t, const uint8_t*, uint32_t) {});
 }
 

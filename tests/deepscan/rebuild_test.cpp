@@ -64,7 +64,7 @@ TEST(Rebuild, IndexEntriesJoinThroughTheirDataIdOnlyWhenTheTieIsUnambiguous) {
 TEST(Rebuild, LiveValuesStayOutAndOldOnesAreEarlier) {
   LiveState live;
   live.contacts[3] = {"Live Name", {"111"}, {}};
-  live.dataOwner[3000] = 3;
+  live.dataOwner.Add(3000, 3);
   Pieces pieces;
   pieces.data = {Row(3, Mime::kPhone, "111", "2"), Row(3, Mime::kPhone, "222", "2"),
                  Row(3, Mime::kName, "Old Name")};
