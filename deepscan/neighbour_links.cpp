@@ -5,10 +5,26 @@
 
 namespace cdv::deep {
 
-void DataIdSlots::Seal() {
+void DataIdSlots::Seal(const std::vector<std::pair<int64_t, int64_t>>& owned) {
   std::sort(m_ids.begin(), m_ids.end());
-  m_ids.erase(std::unique(m_ids.begin(), m_ids.end()), m_ids.end());
-  m_slots.assign(m_ids.size(), DataIdSlot{});
+  std::vector<int64_t> ids;
+  ids.reserve(m_ids.size() + owned.size());
+  std::vector<DataIdSlot> slots;
+  slots.reserve(m_ids.size() + owned.size());
+  size_t a = 0, b = 0;
+  while (a < m_ids.size() || b < owned.size()) {
+    const bool fromOwned = b < owned.size() && (a == m_ids.size() || owned[b].first <= m_ids[a]);
+    const int64_t id = fromOwned ? owned[b].first : m_ids[a];
+    DataIdSlot slot;
+    if (fromOwned) slot.owner = owned[b++].second;
+    while (a < m_ids.size() && m_ids[a] == id) ++a;
+    if (ids.empty() || ids.back() != id) {
+      ids.push_back(id);
+      slots.push_back(slot);
+    }
+  }
+  m_ids = std::move(ids);
+  m_slots = std::move(slots);
 }
 
 DataIdSlot& DataIdSlots::operator[](int64_t id) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "deepscan/rebuilt_contact.h"
@@ -30,7 +31,9 @@ class DataIdSlots {
  public:
   void Reserve(size_t count) { m_ids.reserve(count); }
   void Add(int64_t id) { m_ids.push_back(id); }
-  void Seal();
+  // `owned`: more ids with their owners, ascending and each once (the live
+  // rows), merged in rather than sorted again.
+  void Seal(const std::vector<std::pair<int64_t, int64_t>>& owned = {});
   // The slot of an id that was added before sealing.
   DataIdSlot& operator[](int64_t id);
 

@@ -124,6 +124,7 @@ class DataOwners {
     return it->second;
   }
   size_t Size() const { return m_pairs.size(); }
+  const std::vector<Pair>& Pairs() const { return m_pairs; }
   std::vector<Pair>::const_iterator begin() const { return m_pairs.begin(); }
   std::vector<Pair>::const_iterator end() const { return m_pairs.end(); }
 

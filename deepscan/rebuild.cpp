@@ -475,15 +475,13 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   // Every data _id known, with its raw contact when a piece or the live
   // state names one, for the rows tied in only by their neighbours.
   DataIdSlots slots;
-  slots.Reserve(live.dataOwner.Size() + owner.size() + pieces.otherDataIds.size() + entries.size());
-  for (const auto& entry : live.dataOwner) slots.Add(entry.first);
+  slots.Reserve(owner.size() + pieces.otherDataIds.size() + entries.size());
   for (const auto& entry : owner) slots.Add(entry.first);
   for (int64_t dataId : pieces.otherDataIds) slots.Add(dataId);
   for (const IndexValuePiece* entry : entries) slots.Add(entry->dataId);
   for (const DataPiece& row : pieces.data)
     if (row.dataId && row.mime == Mime::kName) slots.Add(*row.dataId);
-  slots.Seal();
-  for (const auto& [dataId, rawContactId] : live.dataOwner) slots[dataId].owner = rawContactId;
+  slots.Seal(live.dataOwner.Pairs());  // the live rows' owners come first, the pieces' override them
   for (const auto& [dataId, rawContactId] : owner) slots[dataId].owner = rawContactId;
   for (int64_t dataId : conflicting) slots[dataId].owner = kConflictingOwner;
   for (const DataPiece& row : pieces.data)
