@@ -59,9 +59,28 @@ std::optional<int> TypeCode(const std::string* data2) {
   return ReadTypeCode(data2->c_str());
 }
 
+// The labels of the type codes Android defines (phone 1-20, e-mail 1-4), in
+// UTF-8, made once rather than for every value.
+constexpr int kLastLabelledType = 20;
+const std::string& TypeLabel(Mime mime, int type) {
+  static const std::vector<std::string> labels[2] = {
+      [] {
+        std::vector<std::string> l;
+        for (int t = 0; t <= kLastLabelledType; ++t) l.push_back(Utf16ToUtf8(PhoneTypeLabel(t)));
+        return l;
+      }(),
+      [] {
+        std::vector<std::string> l;
+        for (int t = 0; t <= kLastLabelledType; ++t) l.push_back(Utf16ToUtf8(EmailTypeLabel(t)));
+        return l;
+      }()};
+  return labels[mime == Mime::kPhone ? 0 : 1][static_cast<size_t>(type)];
+}
+
 std::string Label(Mime mime, std::optional<int> type, const std::string* custom) {
   if (!type) return std::string();
   if (*type == 0) return custom && IsCleanText(*custom) ? *custom : std::string();
+  if (*type > 0 && *type <= kLastLabelledType) return TypeLabel(mime, *type);
   return Utf16ToUtf8(mime == Mime::kPhone ? PhoneTypeLabel(*type) : EmailTypeLabel(*type));
 }
 
