@@ -252,19 +252,26 @@ bool ConfirmedByLookup(const Pieces& pieces, const IndexValuePiece& entry) {
 // keys. A name or an e-mail address read from an index entry whose header a
 // freeblock overwrote is kept only when one of these holds exactly it: the
 // block may have been shortened by a later cell, cutting the text.
+// Only the texts of the entries that need a copy are looked for.
 std::unordered_set<std::string_view> WholeCopies(const Pieces& pieces) {
-  std::unordered_set<std::string_view> texts;
-  for (const DataPiece& row : pieces.data)
-    if (row.data1) texts.insert(*row.data1);
+  std::unordered_set<std::string_view> wanted, texts;
   for (const IndexValuePiece& entry : pieces.indexValues)
-    if (!entry.lengthFromFreeblock) texts.insert(entry.data1);
+    if (entry.lengthFromFreeblock && !entry.endProven && entry.mime != Mime::kPhone) wanted.insert(entry.data1);
+  if (wanted.empty()) return texts;
+  auto look = [&](std::string_view text) {
+    if (wanted.count(text)) texts.insert(text);
+  };
+  for (const DataPiece& row : pieces.data)
+    if (row.data1) look(*row.data1);
+  for (const IndexValuePiece& entry : pieces.indexValues)
+    if (!entry.lengthFromFreeblock) look(entry.data1);
   for (const RawContactPiece& r : pieces.rawContacts)
-    if (r.displayName) texts.insert(*r.displayName);
+    if (r.displayName) look(*r.displayName);
   for (const auto& [key, names] : pieces.sortKeyNames) {
-    texts.insert(key);
-    for (const std::string& name : names) texts.insert(name);
+    look(key);
+    for (const std::string& name : names) look(name);
   }
-  for (const std::string& name : pieces.valueNames) texts.insert(name);
+  for (const std::string& name : pieces.valueNames) look(name);
   return texts;
 }
 
