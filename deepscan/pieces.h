@@ -139,7 +139,7 @@ struct LiveContact {
   std::set<std::string> phones, emails;
 };
 struct LiveState {
-  std::map<int64_t, LiveContact> contacts;  // by raw_contact_id
+  std::unordered_map<int64_t, LiveContact> contacts;  // by raw_contact_id
   DataOwners dataOwner;  // live data _id -> raw_contact_id
 };
 

@@ -1,5 +1,6 @@
 #include "deepscan/schema.h"
 
+#include <iterator>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -276,8 +277,9 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
     });
     learner.finish();
   }
-  for (auto& [id, contact] : values)
-    if (liveRaw.count(id)) live.contacts.emplace(id, std::move(contact));
+  // Values of data rows whose raw contact is not live are no live contact's.
+  for (auto it = values.begin(); it != values.end();) it = liveRaw.count(it->first) ? std::next(it) : values.erase(it);
+  live.contacts = std::move(values);
   live.dataOwner.Seal();
   for (uint32_t root : schema.otherRoots) walker.walk(root, kPageOtherTree, [](int64_t, const uint8_t*, uint32_t) {});
 }
