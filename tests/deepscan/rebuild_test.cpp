@@ -84,6 +84,27 @@ TEST(Rebuild, LiveValuesStayOutAndOldOnesAreEarlier) {
   EXPECT_TRUE(Rebuild(onlyLive, live).empty());
 }
 
+// A damaged data tree can give its rows out of _id order, or one _id twice:
+// the later row counts, as it would in a walk that overwrote the earlier.
+TEST(Rebuild, LiveRowsOutOfOrderOrRepeated) {
+  LiveState live;
+  live.contacts[2] = {"Two", {}, {}};
+  live.contacts[3] = {"Three", {}, {}};
+  live.dataOwner.Add(3000, 2);
+  live.dataOwner.Add(2000, 2);
+  live.dataOwner.Add(3000, 3);
+  live.dataOwner.Seal();
+  EXPECT_EQ(live.dataOwner.Find(2000), 2);
+  EXPECT_EQ(live.dataOwner.Find(3000), 3);
+  EXPECT_FALSE(live.dataOwner.Find(2500).has_value());
+  Pieces pieces;
+  pieces.indexValues = {{3000, Mime::kPhone, "333", "data_mimetype_data1_index:freeblock"}};
+  const auto out = Rebuild(pieces, live);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].rawContactId, 3);
+  EXPECT_EQ(out[0].kind, RebuiltKind::kEarlier);
+}
+
 TEST(Rebuild, EachValueOnceAndOnlyCleanText) {
   Pieces pieces;
   pieces.data = {Row(9, Mime::kPhone, "555 1234"),                    // no type yet
