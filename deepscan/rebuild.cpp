@@ -460,10 +460,16 @@ bool IsCleanText(const std::string& text) {
 std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live) {
   // Looked up once per piece, so hashed; walked in raw_contact_id order below.
   std::unordered_map<int64_t, Group> groups;
+  groups.reserve(pieces.data.size() / 4 + pieces.rawContacts.size());
+  Group* last = nullptr;  // a raw contact's rows mostly come one after another
+  int64_t lastId = 0;
   for (const DataPiece& row : pieces.data) {
-    Group& g = groups[row.rawContactId];
-    g.rows.push_back(&row);
-    g.sources.push_back(&row.source);
+    if (!last || lastId != row.rawContactId) {
+      last = &groups[row.rawContactId];
+      lastId = row.rawContactId;
+    }
+    last->rows.push_back(&row);
+    last->sources.push_back(&row.source);
   }
 
   // data _id -> raw_contact_id from every piece that carries both and from
@@ -531,8 +537,10 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   const std::unordered_map<int64_t, NeighbourLink> neighbours = LinkByNeighbours(std::move(slots));
 
   KnownRows known;
+  // A data row's _id belongs to its own raw contact unless pieces disagree.
   for (const DataPiece& row : pieces.data)
-    if (row.dataId) known.Add(*row.dataId, ownerOf(*row.dataId).value_or(kConflictingOwner), row.mime, nullptr);
+    if (row.dataId)
+      known.Add(*row.dataId, conflicting.count(*row.dataId) ? kConflictingOwner : row.rawContactId, row.mime, nullptr);
   for (int64_t dataId : pieces.otherDataIds) {
     const auto it = neighbours.find(dataId);
     known.Add(dataId, conflicting.count(dataId) ? kConflictingOwner
