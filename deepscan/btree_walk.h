@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "deepscan/page_images.h"
+#include "recovery/sqlite_format.h"
 
 namespace cdv::deep {
 
@@ -18,11 +19,8 @@ enum : int32_t {
   kPageFreelist = -3,   // a freelist trunk or leaf page
 };
 
-// Offset of the b-tree page header: page 1 begins with the 100-byte file header.
-inline uint32_t BtreeHeaderOffset(uint32_t pageNo) { return pageNo == 1 ? 100 : 0; }
-
-constexpr uint8_t kInteriorIndexPage = 2;
-constexpr uint8_t kLeafIndexPage = 10;
+// Offset of the b-tree page header: page 1 begins with the file header.
+inline uint32_t BtreeHeaderOffset(uint32_t pageNo) { return pageNo == 1 ? kDbHeaderSize : 0; }
 
 // Offsets of the cells that the pointer array of the b-tree page whose header
 // is at `header` names, those that lie on the page.
@@ -40,17 +38,17 @@ class TreeWalker {
   // Marks the freelist's trunk and leaf pages.
   void markFreelist();
 
-  const std::vector<int32_t>& owners() const { return owners_; }
-  uint32_t usableSize() const { return usable_; }
+  const std::vector<int32_t>& owners() const { return m_owners; }
+  uint32_t usableSize() const { return m_usable; }
 
  private:
   bool payload(const uint8_t* page, uint32_t cellAt, bool index, int64_t& rowid, const uint8_t*& data,
                uint32_t& size);
 
-  const PageImages& images_;
-  uint32_t usable_;
-  std::vector<int32_t> owners_;
-  std::vector<uint8_t> assembled_;
+  const PageImages& m_images;
+  uint32_t m_usable;
+  std::vector<int32_t> m_owners;
+  std::vector<uint8_t> m_assembled;
   std::vector<uint8_t> m_pageCopy, m_overflow;
 };
 

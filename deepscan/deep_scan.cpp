@@ -78,11 +78,9 @@ void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker
   std::unordered_set<std::string_view> keys;
   for (const auto& entry : pieces.sortKeyNames) keys.insert(entry.first);
   for (const DataPiece& row : pieces.data)
-    if (row.data1 && (row.mime == Mime::kPhone || row.mime == Mime::kEmail || row.mime == Mime::kOrganization))
-      keys.insert(*row.data1);
+    if (row.data1 && row.mime != Mime::kOther) keys.insert(*row.data1);
   for (const IndexValuePiece& entry : pieces.indexValues)
-    if (entry.mime == Mime::kPhone || entry.mime == Mime::kEmail || entry.mime == Mime::kOrganization)
-      keys.insert(entry.data1);
+    if (entry.mime != Mime::kOther) keys.insert(entry.data1);
   if (keys.empty()) return;
   for (std::string_view key : keys) scan.longestKey = std::max(scan.longestKey, key.size());
   scan.keyLengths.assign(scan.longestKey + 1, false);
@@ -105,11 +103,12 @@ void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker
   };
   const std::vector<int32_t>& owners = walker.owners();
   for (uint32_t p = 1; p <= images.pageCount(); ++p) {
+    // Only the index's own pages and freelist pages are read.
+    if (owners[p] != static_cast<int32_t>(index) && owners[p] != kPageFreelist) continue;
     const uint8_t* page = images.page(p);
     if (!page) continue;
     place = owners[p] == kPageFreelist ? "freelist" : nullptr;
-    if (owners[p] == static_cast<int32_t>(index) || owners[p] == kPageFreelist)
-      ScanSortKeyPage(page, images.pageSize, p, false, scan);
+    ScanSortKeyPage(page, images.pageSize, p, false, scan);
   }
   for (size_t i = 0; i < images.images.size(); ++i) {
     if (images.isCurrent(i)) continue;
@@ -152,13 +151,14 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   size_t mimeIndex = schema.known.size();
   for (size_t i = 0; i < schema.known.size(); ++i)
     if (schema.known[i].source == Source::kMimeData1Index) mimeIndex = i;
-  // Entries of data_mimetype_data1_index whose header a freeblock overwrote.
+  // Entries of data_mimetype_data1_index whose header a freeblock overwrote;
+  // `place` null: named by the region.
   SourceNames names(schema, result.summary.piecesBySource);
   auto clobberedEntries = [&](const uint8_t* page, uint32_t pageNo, const char* place) {
     if (mimeIndex == schema.known.size()) return;
-    SourceNames::Name& source = names(mimeIndex, place);
     ScanMimeIndexPage(page, images.pageSize, pageNo, schema.shapes[mimeIndex], schema.mimetypes,
                       [&](const MimeIndexEntry& e) {
+                        SourceNames::Name& source = names(mimeIndex, place ? place : RegionPlace(e.region));
                         pieces.indexValues.push_back(
                             {e.dataId, e.mime, std::string(e.data1), source.text, true, e.endProven});
                         names.count(source);
@@ -192,14 +192,16 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   // freelist pages (with every shape).
   for (uint32_t p = 1; p <= images.pageCount(); ++p) {
     if (p % kProgressEvery == 0 && stopped(p)) return result;
+    // Pages of trees the scan does not read are not read at all.
+    const int32_t owner = owners[p];
+    if (owner < 0 && owner != kPageFreelist) continue;
     const uint8_t* page = images.page(p);
     if (!page) continue;
-    const int32_t owner = owners[p];
     if (owner == kPageFreelist) {
       ScanPageImage(page, images.pageSize, p, true, shapes, collect("freelist"));
     } else if (owner >= 0) {
       ScanPageImage(page, images.pageSize, p, false, own[owner], collect(nullptr));
-      if (owner == static_cast<int32_t>(mimeIndex)) clobberedEntries(page, p, "freeblock");
+      if (owner == static_cast<int32_t>(mimeIndex)) clobberedEntries(page, p, nullptr);
     }
   }
   // Every other image is an older version of a page: its cells as well.

@@ -10,15 +10,15 @@ class PageScanner {
  public:
   PageScanner(const uint8_t* page, uint32_t pageSize, const ScanShapes& shapes, const std::vector<size_t>& tryShapes,
               const RecordSink& sink)
-      : page_(page), pageSize_(pageSize), shapes_(shapes), try_(tryShapes), sink_(sink) {}
+      : m_page(page), m_pageSize(pageSize), m_shapes(shapes), m_tryShapes(tryShapes), m_sink(sink) {}
 
   void cells(uint32_t header) {
     std::vector<uint32_t> offsets;
-    CellOffsets(page_, pageSize_, header, offsets);
+    CellOffsets(m_page, m_pageSize, header, offsets);
     for (uint32_t at : offsets) {
-      for (size_t s : try_) {
+      for (size_t s : m_tryShapes) {
         int64_t rowid;
-        if (MatchCell(page_, at, pageSize_, (*shapes_.shapes)[s], rowid, record_)) {
+        if (MatchCell(m_page, at, m_pageSize, (*m_shapes.shapes)[s], rowid, m_record)) {
           emit(s, rowid, Region::kCell);
           break;
         }
@@ -43,19 +43,19 @@ class PageScanner {
       cellStart = false;
       bool found = false;
       // A cell begins with its payload length: at least 2, inside the range.
-      const bool mayBeCell = page_[at] >= 0x80 || (page_[at] >= 2 && page_[at] <= end - at);
-      for (size_t s : try_) {
-        if (shapes_.cellsOnly[s]) continue;
-        const TableShape& shape = (*shapes_.shapes)[s];
+      const bool mayBeCell = m_page[at] >= 0x80 || (m_page[at] >= 2 && m_page[at] <= end - at);
+      for (size_t s : m_tryShapes) {
+        if (m_shapes.cellsOnly[s]) continue;
+        const TableShape& shape = (*m_shapes.shapes)[s];
         int64_t rowid;
-        if (mayBeCell && MatchCell(page_, at, end, shape, rowid, record_)) {
+        if (mayBeCell && MatchCell(m_page, at, end, shape, rowid, m_record)) {
           emit(s, rowid, region);
-        } else if (MayMatchRecord(page_, at, 0, end, shape) && MatchRecord(page_, at, 0, end, shape, record_)) {
+        } else if (MayMatchRecord(m_page, at, 0, end, shape) && MatchRecord(m_page, at, 0, end, shape, m_record)) {
           emit(s, std::nullopt, region);
         } else {
           continue;
         }
-        at = record_.end;
+        at = m_record.end;
         found = true;
         cellStart = true;
         break;
@@ -70,19 +70,19 @@ class PageScanner {
   // gone. Only columns that are NULL in live rows can stand in for the lost
   // types. Moves `at` past the record when one is found.
   bool matchShortPrefix(uint32_t& at, uint32_t end, Region region, bool mustChain) {
-    for (size_t s : try_) {
-      if (shapes_.cellsOnly[s]) continue;
-      const TableShape& shape = (*shapes_.shapes)[s];
+    for (size_t s : m_tryShapes) {
+      if (m_shapes.cellsOnly[s]) continue;
+      const TableShape& shape = (*m_shapes.shapes)[s];
       const uint32_t shortest = shape.isIndex ? 1 : 2;
       for (uint32_t prefix = kFreeblockHeaderSize - 1; prefix >= shortest; --prefix) {
         const uint32_t lost = kFreeblockHeaderSize - prefix;
         if (!LostColumnsAreNull(shape, lost)) continue;
         if (at + prefix >= end) continue;
-        if (MayMatchRecord(page_, at + prefix, lost, end, shape) &&
-            MatchRecord(page_, at + prefix, lost, end, shape, record_)) {
-          if (mustChain && record_.end != end && !startsRecord(record_.end, end, shape)) continue;
+        if (MayMatchRecord(m_page, at + prefix, lost, end, shape) &&
+            MatchRecord(m_page, at + prefix, lost, end, shape, m_record)) {
+          if (mustChain && m_record.end != end && !startsRecord(m_record.end, end, shape)) continue;
           emit(s, std::nullopt, region);
-          at = record_.end;
+          at = m_record.end;
           return true;
         }
       }
@@ -96,7 +96,7 @@ class PageScanner {
     for (uint32_t prefix = 2; prefix <= kFreeblockHeaderSize + 2; ++prefix) {
       const uint32_t lost = prefix < kFreeblockHeaderSize ? kFreeblockHeaderSize - prefix : 0;
       if (at + prefix < end && (lost == 0 || LostColumnsAreNull(shape, lost)) &&
-          MayMatchRecord(page_, at + prefix, lost, end, shape) && MatchRecord(page_, at + prefix, lost, end, shape, next))
+          MayMatchRecord(m_page, at + prefix, lost, end, shape) && MatchRecord(m_page, at + prefix, lost, end, shape, next))
         return true;
     }
     return false;
@@ -111,25 +111,25 @@ class PageScanner {
   void emit(size_t shape, std::optional<int64_t> rowid, Region region) {
     Recognised r;
     r.shape = shape;
-    r.record = &record_;
+    r.record = &m_record;
     r.region = region;
-    const TableShape& s = (*shapes_.shapes)[shape];
+    const TableShape& s = (*m_shapes.shapes)[shape];
     if (s.isIndex) {
       // An index entry ends with the table's rowid.
-      const Value& last = record_.values.back();
-      if (record_.values.size() == s.columns.size() && last.kind == Value::kInt) r.rowid = last.integer;
+      const Value& last = m_record.values.back();
+      if (m_record.values.size() == s.columns.size() && last.kind == Value::kInt) r.rowid = last.integer;
     } else {
       r.rowid = rowid;
     }
-    sink_(r);
+    m_sink(r);
   }
 
-  const uint8_t* page_;
-  uint32_t pageSize_;
-  const ScanShapes& shapes_;
-  const std::vector<size_t>& try_;
-  const RecordSink& sink_;
-  MatchedRecord record_;
+  const uint8_t* m_page;
+  uint32_t m_pageSize;
+  const ScanShapes& m_shapes;
+  const std::vector<size_t>& m_tryShapes;
+  const RecordSink& m_sink;
+  MatchedRecord m_record;
 };
 
 }  // namespace
@@ -140,7 +140,7 @@ std::vector<PageRange> FreeblockRanges(const uint8_t* page, uint32_t pageSize) {
   std::vector<PageRange> blocks;
   for (uint32_t at : chain) {
     // Freeblock header: next freeblock's offset, this block's size.
-    const uint32_t end = at + Get16(page + at + 2);
+    const uint32_t end = at + Get16(page + at + kFreeblockSizeAt);
     if (end < at + kFreeblockHeaderSize) continue;
     blocks.push_back({at, end > pageSize ? pageSize : end});
   }

@@ -15,6 +15,11 @@ namespace cdv::deep {
 namespace {
 
 constexpr uint32_t kMaxRowidWidth = 4;  // serial types 1-4
+// An entry behind a freeblock header: the data _id's serial type (the
+// record header's last byte), then the body: mimetype_id, data1, the _id.
+constexpr uint32_t kIdTypeAt = kFreeblockHeaderSize;
+constexpr uint32_t kMimeAt = kIdTypeAt + 1;
+constexpr uint32_t kTextAt = kMimeAt + 1;
 constexpr int kFewestDigits = 5;  // shorter numbers are service codes, not contacts' numbers
 // Bytes looked through for the end of an entry whose header's size runs on.
 constexpr uint32_t kLongestNumber = 64;
@@ -58,11 +63,12 @@ class MimeIndexScanner {
  public:
   MimeIndexScanner(const uint8_t* page, uint32_t pageSize, const TableShape& shape,
                    const std::map<int64_t, Mime>& mimetypes)
-      : page_(page), pageSize_(pageSize), shape_(shape), mimetypes_(mimetypes) {}
+      : m_page(page), m_pageSize(pageSize), m_shape(shape), m_mimetypes(mimetypes) {}
 
-  void region(uint32_t begin, uint32_t end, const MimeIndexSink& sink) {
+  void region(uint32_t begin, uint32_t end, Region kind, const MimeIndexSink& sink) {
     for (uint32_t at = begin; at + kFreeblockHeaderSize < end; ++at) {
       MimeIndexEntry e;
+      e.region = kind;
       const uint32_t next = clobbered(at, end, e);
       if (next != 0 && (next == end || startsEntry(next, end))) {
         sink(e);
@@ -73,10 +79,10 @@ class MimeIndexScanner {
       // header's size runs past the entry, so each place where another
       // entry starts is a possible end. Only numbers come this way, and the
       // rebuild keeps only those phone_lookup confirms.
-      const uint32_t size = Get16(page_ + at + 2);
+      const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
       if (size > end - at) continue;
       const uint32_t last = std::min(at + size, at + kLongestNumber);
-      for (uint32_t stop = at + kFreeblockHeaderSize + 3; stop < last; ++stop) {
+      for (uint32_t stop = at + kTextAt + 1; stop < last; ++stop) {
         if (!startsEntry(stop, end) || clobbered(at, end, e, stop) == 0 || e.mime != Mime::kPhone) continue;
         sink(e);
       }
@@ -90,50 +96,70 @@ class MimeIndexScanner {
   uint32_t clobbered(uint32_t at, uint32_t end, MimeIndexEntry& e, uint32_t endsAt = 0) const {
     // Freeblock header: the next block's offset (0, or further on the page),
     // this block's size; then the data _id's serial type and mimetype_id.
-    if (at >= end || end - at < kFreeblockHeaderSize + 2) return 0;
-    const uint32_t next = Get16(page_ + at);
-    const uint32_t size = Get16(page_ + at + 2);
-    if ((next != 0 && (next <= at || next + kFreeblockHeaderSize > pageSize_)) || size <= kFreeblockHeaderSize + 2 ||
+    if (at >= end || end - at < kTextAt) return 0;
+    const uint32_t next = Get16(m_page + at + kFreeblockNextAt);
+    const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
+    if ((next != 0 && (next <= at || next + kFreeblockHeaderSize > m_pageSize)) || size <= kTextAt ||
         size > end - at)
       return 0;
     if (endsAt > at + size) return 0;
     const uint32_t stop = endsAt ? endsAt : at + size;
-    const uint8_t idType = page_[at + 4];
+    const uint8_t idType = m_page[at + kIdTypeAt];
     if (idType < 1 || idType > kMaxRowidWidth) return 0;
     const uint32_t idWidth = idType;  // serial types 1-4 are 1-4 bytes wide
     // mimetype_id as a one-byte integer, or 1 as serial type 9 with no body
     // byte (a text never begins with a control character).
-    uint32_t textAt = at + 6;
-    auto mime = mimetypes_.find(page_[at + 5]);
-    if (page_[at + 5] >= 0x20 || mime == mimetypes_.end()) {
-      mime = mimetypes_.find(1);
-      textAt = at + 5;
+    uint32_t textAt = at + kTextAt;
+    auto mime = m_mimetypes.find(m_page[at + kMimeAt]);
+    if (m_page[at + kMimeAt] >= 0x20 || mime == m_mimetypes.end()) {
+      mime = m_mimetypes.find(1);
+      textAt = at + kMimeAt;
     }
-    if (mime == mimetypes_.end() || mime->second == Mime::kOther) return 0;
-    if (stop < textAt + 1 + idWidth || (page_[stop - idWidth] & 0x80)) return 0;
-    const std::string_view text(reinterpret_cast<const char*>(page_ + textAt), stop - idWidth - textAt);
+    if (mime == m_mimetypes.end() || mime->second == Mime::kOther) return 0;
+    if (stop < textAt + 1 + idWidth || (m_page[stop - idWidth] & 0x80)) return 0;
+    const std::string_view text(reinterpret_cast<const char*>(m_page + textAt), stop - idWidth - textAt);
     if (!LooksLike(mime->second, text) || !IsCleanText(std::string(text))) return 0;
     int64_t id = 0;
-    for (uint32_t b = stop - idWidth; b < stop; ++b) id = (id << 8) | page_[b];
+    for (uint32_t b = stop - idWidth; b < stop; ++b) id = (id << 8) | m_page[b];
     if (id < kNarrowest[idWidth]) return 0;
-    e = {id, mime->second, text};
+    e.dataId = id;
+    e.mime = mime->second;
+    e.data1 = text;
     // Had a later cell cut the block short, the _id would be read from where
     // the text was, beginning with one of its bytes.
-    e.endProven = !CouldBeTextByte(e.mime, page_[stop - idWidth]);
+    e.endProven = !CouldBeTextByte(e.mime, m_page[stop - idWidth]);
     return stop;
+  }
+
+  // A freeblock header over an entry, whatever the size of its block: the
+  // next block's offset, a size inside the region, then the data _id's
+  // serial type and a mimetype_id the database has (or the text of
+  // mimetype 1, stored as serial type 9).
+  bool clobberedHead(uint32_t at, uint32_t end) const {
+    if (at >= end || end - at < kTextAt) return false;
+    const uint32_t next = Get16(m_page + at + kFreeblockNextAt);
+    const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
+    if ((next != 0 && (next <= at || next + kFreeblockHeaderSize > m_pageSize)) || size <= kTextAt ||
+        size > end - at)
+      return false;
+    const uint8_t idType = m_page[at + kIdTypeAt];
+    if (idType < 1 || idType > kMaxRowidWidth) return false;
+    const uint8_t mimeByte = m_page[at + kMimeAt];
+    const auto mime = m_mimetypes.find(mimeByte >= 0x20 ? 1 : mimeByte);
+    return mime != m_mimetypes.end() && mime->second != Mime::kOther;
   }
 
   bool startsEntry(uint32_t at, uint32_t end) const {
     MimeIndexEntry unused;
     MatchedRecord record;
     int64_t rowid;
-    return clobbered(at, end, unused) != 0 || MatchCell(page_, at, end, shape_, rowid, record);
+    return clobbered(at, end, unused) != 0 || clobberedHead(at, end) || MatchCell(m_page, at, end, m_shape, rowid, record);
   }
 
-  const uint8_t* page_;
-  uint32_t pageSize_;
-  const TableShape& shape_;
-  const std::map<int64_t, Mime>& mimetypes_;
+  const uint8_t* m_page;
+  uint32_t m_pageSize;
+  const TableShape& m_shape;
+  const std::map<int64_t, Mime>& m_mimetypes;
 };
 
 }  // namespace
@@ -144,7 +170,10 @@ void ScanMimeIndexPage(const uint8_t* page, uint32_t pageSize, uint32_t pageNo, 
   const uint32_t h = BtreeHeaderOffset(pageNo);
   if (h != 0 || kLeafHeaderSize > pageSize || page[0] != kLeafIndexPage) return;
   MimeIndexScanner scanner(page, pageSize, shape, mimetypes);
-  for (const PageRange& block : FreeblockRanges(page, pageSize)) scanner.region(block.begin, block.end, sink);
+  for (const PageRange& block : FreeblockRanges(page, pageSize))
+    scanner.region(block.begin, block.end, Region::kFreeblock, sink);
+  const PageRange gap = LeafGap(page, pageSize);
+  scanner.region(gap.begin, gap.end, Region::kGap, sink);
 }
 
 }  // namespace cdv::deep

@@ -1,31 +1,65 @@
 #include "deepscan/neighbour_links.h"
 
 #include <algorithm>
-#include <vector>
+#include <cassert>
 
 namespace cdv::deep {
-namespace {
 
-using Slots = std::map<int64_t, DataIdSlot>;
+void DataIdSlots::Seal(const std::vector<std::pair<int64_t, int64_t>>& owned) {
+  std::sort(m_ids.begin(), m_ids.end());
+  std::vector<int64_t> ids;
+  ids.reserve(m_ids.size() + owned.size());
+  std::vector<DataIdSlot> slots;
+  slots.reserve(m_ids.size() + owned.size());
+  size_t a = 0, b = 0;
+  while (a < m_ids.size() || b < owned.size()) {
+    const bool fromOwned = b < owned.size() && (a == m_ids.size() || owned[b].first <= m_ids[a]);
+    const int64_t id = fromOwned ? owned[b].first : m_ids[a];
+    DataIdSlot slot;
+    if (fromOwned) slot.owner = owned[b++].second;
+    while (a < m_ids.size() && m_ids[a] == id) ++a;
+    if (ids.empty() || ids.back() != id) {
+      ids.push_back(id);
+      slots.push_back(slot);
+    }
+  }
+  m_ids = std::move(ids);
+  m_slots = std::move(slots);
+}
+
+DataIdSlot& DataIdSlots::operator[](int64_t id) {
+  const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+  assert(it != m_ids.end() && *it == id);
+  return m_slots[static_cast<size_t>(it - m_ids.begin())];
+}
+
+namespace {
 
 class Linker {
  public:
-  explicit Linker(Slots& ids) : m_ids(ids) {}
+  explicit Linker(DataIdSlots& ids) : m_ids(ids) {}
 
   void TieBySortKey() {
-    for (auto it = m_ids.begin(); it != m_ids.end(); ++it) {
-      DataIdSlot& slot = it->second;
-      if (slot.owner != 0 || !slot.namedBySortKey) continue;
-      const int64_t r = *slot.namedBySortKey;
-      const int64_t below = OwnerBelow(it), above = OwnerAbove(it);
-      if (below > 0 && below <= r && above >= r) Tie(it->first, r, Confidence::kMedium);
+    const size_t n = m_ids.Size();
+    // The owner of the nearest owned id above each id; no tie made below
+    // changes an id above the one being tied.
+    std::vector<int64_t> above(n + 1, 0);
+    for (size_t i = n; i-- > 0;) above[i] = m_ids.Slot(i).owner > 0 ? m_ids.Slot(i).owner : above[i + 1];
+    int64_t below = 0;  // the owner of the nearest owned id below, ties included
+    for (size_t i = 0; i < n; ++i) {
+      DataIdSlot& slot = m_ids.Slot(i);
+      if (slot.owner == 0 && slot.namedBySortKey) {
+        const int64_t r = *slot.namedBySortKey;
+        if (below > 0 && below <= r && above[i + 1] >= r) Tie(i, r, Confidence::kMedium);
+      }
+      if (slot.owner > 0) below = slot.owner;
     }
   }
 
   void TieBetween() {
-    ForEachRunAfterOwned([&](int64_t before, const std::vector<int64_t>& run, Slots::iterator next) {
-      if (HasName(run) || next == m_ids.end() || next->first != run.back() + 1) return;
-      if (next->second.owner == before) TieAll(run, before, Confidence::kMedium);
+    ForEachRunAfterOwned([&](int64_t before, size_t first, size_t last) {
+      if (HasName(first, last) || last == m_ids.Size() || m_ids.Id(last) != m_ids.Id(last - 1) + 1) return;
+      if (m_ids.Slot(last).owner == before) TieAll(first, last, before, Confidence::kMedium);
     });
   }
 
@@ -36,17 +70,18 @@ class Linker {
   // first), every name row and the rows after it are the next contact's, and
   // rows before the first name row are A's.
   void TieCountedContacts() {
-    ForEachRunAfterOwned([&](int64_t a, const std::vector<int64_t>& run, Slots::iterator next) {
-      if (next == m_ids.end() || next->first != run.back() + 1) return;
-      const int64_t b = next->second.owner;
+    ForEachRunAfterOwned([&](int64_t a, size_t first, size_t last) {
+      if (last == m_ids.Size() || m_ids.Id(last) != m_ids.Id(last - 1) + 1) return;
+      const DataIdSlot& next = m_ids.Slot(last);
+      const int64_t b = next.owner;
       if (b <= a) return;
       int64_t names = 0;
-      for (int64_t id : run) names += m_ids[id].isName;
-      if (names != (next->second.isName ? b - a - 1 : b - a)) return;
+      for (size_t i = first; i < last; ++i) names += m_ids.Slot(i).isName;
+      if (names != (next.isName ? b - a - 1 : b - a)) return;
       int64_t owner = a;
-      for (int64_t id : run) {
-        if (m_ids[id].isName) ++owner;
-        Tie(id, owner, Confidence::kLow);
+      for (size_t i = first; i < last; ++i) {
+        if (m_ids.Slot(i).isName) ++owner;
+        Tie(i, owner, Confidence::kLow);
       }
     });
   }
@@ -54,54 +89,41 @@ class Linker {
   const std::unordered_map<int64_t, NeighbourLink>& Links() const { return m_links; }
 
  private:
-  // `fn(owner, run, next)` for each run of consecutive unowned ids that
-  // follows an id tied to `owner`; `next` is the id after the run.
+  // `fn(owner, first, last)` for each run [first, last) of consecutive
+  // unowned ids that follows an id tied to `owner`; `last` is the index of
+  // the id after the run (Size() at the end).
   template <typename Fn>
   void ForEachRunAfterOwned(Fn fn) {
-    std::vector<int64_t> run;
-    for (auto it = m_ids.begin(); it != m_ids.end(); ++it) {
-      if (it->second.owner <= 0) continue;
-      run.clear();
-      auto next = std::next(it);
-      for (int64_t expected = it->first + 1; next != m_ids.end() && next->first == expected && next->second.owner == 0;
-           ++next, ++expected)
-        run.push_back(next->first);
-      if (!run.empty()) fn(it->second.owner, run, next);
+    const size_t n = m_ids.Size();
+    for (size_t i = 0; i < n; ++i) {
+      if (m_ids.Slot(i).owner <= 0) continue;
+      size_t last = i + 1;
+      while (last < n && m_ids.Id(last) == m_ids.Id(last - 1) + 1 && m_ids.Slot(last).owner == 0) ++last;
+      if (last > i + 1) fn(m_ids.Slot(i).owner, i + 1, last);
     }
   }
 
-  bool HasName(const std::vector<int64_t>& run) {
-    return std::any_of(run.begin(), run.end(), [&](int64_t id) { return m_ids[id].isName; });
+  bool HasName(size_t first, size_t last) const {
+    for (size_t i = first; i < last; ++i)
+      if (m_ids.Slot(i).isName) return true;
+    return false;
   }
 
-  int64_t OwnerBelow(Slots::iterator it) const {
-    while (it != m_ids.begin()) {
-      --it;
-      if (it->second.owner > 0) return it->second.owner;
-    }
-    return 0;
+  void Tie(size_t index, int64_t owner, Confidence confidence) {
+    m_ids.Slot(index).owner = owner;
+    m_links[m_ids.Id(index)] = {owner, confidence};
   }
-  int64_t OwnerAbove(Slots::iterator it) const {
-    for (++it; it != m_ids.end(); ++it)
-      if (it->second.owner > 0) return it->second.owner;
-    return 0;
+  void TieAll(size_t first, size_t last, int64_t owner, Confidence confidence) {
+    for (size_t i = first; i < last; ++i) Tie(i, owner, confidence);
   }
 
-  void Tie(int64_t id, int64_t owner, Confidence confidence) {
-    m_ids[id].owner = owner;
-    m_links[id] = {owner, confidence};
-  }
-  void TieAll(const std::vector<int64_t>& run, int64_t owner, Confidence confidence) {
-    for (int64_t id : run) Tie(id, owner, confidence);
-  }
-
-  Slots& m_ids;
+  DataIdSlots& m_ids;
   std::unordered_map<int64_t, NeighbourLink> m_links;
 };
 
 }  // namespace
 
-std::unordered_map<int64_t, NeighbourLink> LinkByNeighbours(std::map<int64_t, DataIdSlot> ids) {
+std::unordered_map<int64_t, NeighbourLink> LinkByNeighbours(DataIdSlots ids) {
   Linker linker(ids);
   // The stronger rules first, so the weaker ones only fill what is left.
   linker.TieBySortKey();

@@ -6,9 +6,10 @@
 // run of consecutive data _ids (no hole: every row in it is known) a name row
 // begins a raw contact, and raw contacts follow each other in _id order.
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "deepscan/rebuilt_contact.h"
 
@@ -22,6 +23,28 @@ struct DataIdSlot {
   bool isName = false;   // a structured-name row
   // A name row whose text is the sort key of exactly one raw contact.
   std::optional<int64_t> namedBySortKey;
+};
+
+// Every known data _id, ascending, each with its slot: ids are added first,
+// then sealed (sorted, each once), then their slots filled in.
+class DataIdSlots {
+ public:
+  void Reserve(size_t count) { m_ids.reserve(count); }
+  void Add(int64_t id) { m_ids.push_back(id); }
+  // `owned`: more ids with their owners, ascending and each once (the live
+  // rows), merged in rather than sorted again.
+  void Seal(const std::vector<std::pair<int64_t, int64_t>>& owned = {});
+  // The slot of an id that was added before sealing.
+  DataIdSlot& operator[](int64_t id);
+
+  size_t Size() const { return m_ids.size(); }
+  int64_t Id(size_t i) const { return m_ids[i]; }
+  DataIdSlot& Slot(size_t i) { return m_slots[i]; }
+  const DataIdSlot& Slot(size_t i) const { return m_slots[i]; }
+
+ private:
+  std::vector<int64_t> m_ids;
+  std::vector<DataIdSlot> m_slots;
 };
 
 struct NeighbourLink {
@@ -38,6 +61,6 @@ struct NeighbourLink {
 // - low: a run between a row of raw contact A and a row of raw contact B that
 //   holds one name row for each raw contact created in between (see
 //   TieCountedContacts).
-std::unordered_map<int64_t, NeighbourLink> LinkByNeighbours(std::map<int64_t, DataIdSlot> ids);
+std::unordered_map<int64_t, NeighbourLink> LinkByNeighbours(DataIdSlots ids);
 
 }  // namespace cdv::deep

@@ -33,9 +33,8 @@ bool HasSqliteHeader(const PageFile& file) {
 PageImages::PageImages() : m_chunks(kCachedChunks) {}
 
 bool PageImages::build() {
-  constexpr uint32_t kPageSizeOffset = 16;
   uint8_t field[2];
-  if (!HasSqliteHeader(main) || main.size() < kPageSizeOffset + 2 || !main.read(kPageSizeOffset, field, 2))
+  if (!HasSqliteHeader(main) || main.size() < kDbPageSizeAt + sizeof field || !main.read(kDbPageSizeAt, field, sizeof field))
     return false;
   const uint32_t size = PageSizeFromField(Get16(field));
   if (size == 0) return false;

@@ -2,12 +2,14 @@
 // The pieces the scan finds, one kind per table or index that names a deleted
 // contact, and what the current state says is live. Plain values: the rebuild
 // is a pure function of them.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace cdv::deep {
@@ -92,14 +94,53 @@ struct Pieces {
   std::map<std::string, std::set<std::string>> sortKeyNames;
 };
 
+// Live data _id -> raw_contact_id, as pairs sorted by _id: the table's rows
+// come from its b-tree in _id order, so they are appended in order and no
+// node is allocated per row. Sealed once every row is added.
+class DataOwners {
+ public:
+  using Pair = std::pair<int64_t, int64_t>;
+  void Add(int64_t dataId, int64_t rawContactId) {
+    if (!m_pairs.empty() && m_pairs.back().first >= dataId) m_sorted = false;
+    m_pairs.emplace_back(dataId, rawContactId);
+  }
+  // Sorts when a damaged tree gave the rows out of order; of two rows with
+  // one _id the later one counts.
+  void Seal() {
+    if (m_sorted) return;
+    std::stable_sort(m_pairs.begin(), m_pairs.end(), [](const Pair& a, const Pair& b) { return a.first < b.first; });
+    std::vector<Pair> unique;
+    for (const Pair& p : m_pairs) {
+      if (!unique.empty() && unique.back().first == p.first) unique.back() = p;
+      else unique.push_back(p);
+    }
+    m_pairs = std::move(unique);
+    m_sorted = true;
+  }
+  std::optional<int64_t> Find(int64_t dataId) const {
+    const auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), dataId,
+                                     [](const Pair& p, int64_t id) { return p.first < id; });
+    if (it == m_pairs.end() || it->first != dataId) return std::nullopt;
+    return it->second;
+  }
+  size_t Size() const { return m_pairs.size(); }
+  const std::vector<Pair>& Pairs() const { return m_pairs; }
+  std::vector<Pair>::const_iterator begin() const { return m_pairs.begin(); }
+  std::vector<Pair>::const_iterator end() const { return m_pairs.end(); }
+
+ private:
+  std::vector<Pair> m_pairs;
+  bool m_sorted = true;
+};
+
 // A raw contact of the current state and its current values.
 struct LiveContact {
   std::string name;
   std::set<std::string> phones, emails;
 };
 struct LiveState {
-  std::map<int64_t, LiveContact> contacts;  // by raw_contact_id
-  std::unordered_map<int64_t, int64_t> dataOwner;  // live data _id -> raw_contact_id
+  std::unordered_map<int64_t, LiveContact> contacts;  // by raw_contact_id
+  DataOwners dataOwner;  // live data _id -> raw_contact_id
 };
 
 }  // namespace cdv::deep

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,26 +14,94 @@
 namespace cdv::deep {
 namespace {
 
-// One raw contact's pieces, by value kind.
-struct Group {
-  std::vector<const DataPiece*> rows;
-  std::vector<DataPiece> linkedRows;  // index entries tied in through their data _id
-  std::set<std::string> sources;
-  Confidence confidence = Confidence::kHigh;  // the weakest tie of its rows
+// The values of a data row or of an index entry tied in through its data
+// _id (which holds data1 alone); null where the piece has no value.
+struct Row {
+  Mime mime = Mime::kOther;
+  const std::string *data1 = nullptr, *data2 = nullptr, *data3 = nullptr, *data4 = nullptr;
 };
 
-std::optional<int> TypeCode(const std::optional<std::string>& data2) {
+const std::string* ValueOf(const std::optional<std::string>& v) { return v ? &*v : nullptr; }
+
+Row RowOf(const DataPiece& piece) {
+  return {piece.mime, ValueOf(piece.data1), ValueOf(piece.data2), ValueOf(piece.data3), ValueOf(piece.data4)};
+}
+
+// One raw contact's pieces. Sources point into the pieces, each string
+// possibly many times; they are sorted and made unique once per contact.
+struct Group {
+  std::vector<const DataPiece*> rows;
+  std::vector<const IndexValuePiece*> linkedRows;  // index entries tied in through their data _id
+  std::vector<const std::string*> sources;
+  Confidence confidence = Confidence::kHigh;  // the weakest tie of its rows
+
+  std::vector<Row> AllRows() const {
+    std::vector<Row> all;
+    all.reserve(rows.size() + linkedRows.size());
+    for (const DataPiece* r : rows) all.push_back(RowOf(*r));
+    for (const IndexValuePiece* e : linkedRows) all.push_back({e->mime, &e->data1});
+    return all;
+  }
+  std::vector<std::string> SourceNames() const {
+    std::vector<const std::string*> unique = sources;
+    std::sort(unique.begin(), unique.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    unique.erase(std::unique(unique.begin(), unique.end(), [](const std::string* a, const std::string* b) { return *a == *b; }),
+                 unique.end());
+    std::vector<std::string> names;
+    names.reserve(unique.size());
+    for (const std::string* name : unique) names.push_back(*name);
+    return names;
+  }
+};
+
+std::optional<int> TypeCode(const std::string* data2) {
   if (!data2 || data2->empty()) return std::nullopt;
   return ReadTypeCode(data2->c_str());
 }
 
-std::string Label(Mime mime, std::optional<int> type, const std::optional<std::string>& custom) {
+// The labels of the type codes Android defines (phone 1-20, e-mail 1-4), in
+// UTF-8, made once rather than for every value.
+constexpr int kLastLabelledType = 20;
+const std::string& TypeLabel(Mime mime, int type) {
+  static const std::vector<std::string> labels[2] = {
+      [] {
+        std::vector<std::string> l;
+        for (int t = 0; t <= kLastLabelledType; ++t) l.push_back(Utf16ToUtf8(PhoneTypeLabel(t)));
+        return l;
+      }(),
+      [] {
+        std::vector<std::string> l;
+        for (int t = 0; t <= kLastLabelledType; ++t) l.push_back(Utf16ToUtf8(EmailTypeLabel(t)));
+        return l;
+      }()};
+  return labels[mime == Mime::kPhone ? 0 : 1][static_cast<size_t>(type)];
+}
+
+std::string Label(Mime mime, std::optional<int> type, const std::string* custom) {
   if (!type) return std::string();
   if (*type == 0) return custom && IsCleanText(*custom) ? *custom : std::string();
+  if (*type > 0 && *type <= kLastLabelledType) return TypeLabel(mime, *type);
   return Utf16ToUtf8(mime == Mime::kPhone ? PhoneTypeLabel(*type) : EmailTypeLabel(*type));
 }
 
-bool Clean(const std::optional<std::string>& v) { return v && !v->empty() && IsCleanText(*v); }
+bool Clean(const std::string* v) { return v && !v->empty() && IsCleanText(*v); }
+bool Clean(const std::optional<std::string>& v) { return Clean(ValueOf(v)); }
+
+// Whether the values added hold one distinct value or more.
+template <typename T>
+struct Distinct {
+  T first{};
+  bool any = false, many = false;
+  void Add(const T& value) {
+    if (!any) {
+      first = value;
+      any = true;
+    } else if (!(value == first)) {
+      many = true;
+    }
+  }
+  bool One() const { return any && !many; }
+};
 
 template <typename Entry>
 Entry* FindValue(std::vector<Entry>& list, const std::string& value, std::string Entry::*field) {
@@ -43,8 +112,9 @@ Entry* FindValue(std::vector<Entry>& list, const std::string& value, std::string
 
 // Phones and e-mails of `rows`, each value once; a later row fills in a type
 // an earlier copy of the same value lacked.
-void AddValues(const std::vector<const DataPiece*>& rows, RebuiltContact& c, const LiveContact* live) {
-  for (const DataPiece* row : rows) {
+void AddValues(const std::vector<Row>& rows, RebuiltContact& c, const LiveContact* live) {
+  for (const Row& r : rows) {
+    const Row* row = &r;
     if (!Clean(row->data1)) continue;
     const std::string& value = *row->data1;
     const std::optional<int> type = TypeCode(row->data2);
@@ -70,13 +140,13 @@ void AddValues(const std::vector<const DataPiece*>& rows, RebuiltContact& c, con
   }
 }
 
-void AddName(const std::vector<const DataPiece*>& rows, const std::vector<const RawContactPiece*>& raw,
-             RebuiltContact& c) {
+void AddName(const std::vector<Row>& rows, const std::vector<const RawContactPiece*>& raw, RebuiltContact& c) {
   // The structured-name row with the most parts; its display name, given
   // and family name.
-  const DataPiece* best = nullptr;
+  const Row* best = nullptr;
   int bestParts = 0;
-  for (const DataPiece* row : rows) {
+  for (const Row& r : rows) {
+    const Row* row = &r;
     if (row->mime != Mime::kName || !Clean(row->data1)) continue;
     const int parts = 1 + Clean(row->data2) + Clean(row->data3);
     if (parts > bestParts) {
@@ -86,8 +156,8 @@ void AddName(const std::vector<const DataPiece*>& rows, const std::vector<const 
   }
   if (best) {
     c.name = *best->data1;
-    if (Clean(best->data2)) c.given = best->data2;
-    if (Clean(best->data3)) c.family = best->data3;
+    if (Clean(best->data2)) c.given = *best->data2;
+    if (Clean(best->data3)) c.family = *best->data3;
     return;
   }
   for (const RawContactPiece* r : raw) {
@@ -98,13 +168,14 @@ void AddName(const std::vector<const DataPiece*>& rows, const std::vector<const 
   }
 }
 
-void AddOrganization(const std::vector<const DataPiece*>& rows, RebuiltContact& c) {
-  for (const DataPiece* row : rows) {
+void AddOrganization(const std::vector<Row>& rows, RebuiltContact& c) {
+  for (const Row& r : rows) {
+    const Row* row = &r;
     if (row->mime != Mime::kOrganization) continue;
     const bool company = Clean(row->data1), title = Clean(row->data4);
     if (!company && !title) continue;
-    if (company) c.company = row->data1;
-    if (title) c.title = row->data4;
+    if (company) c.company = *row->data1;
+    if (title) c.title = *row->data4;
     return;
   }
 }
@@ -181,23 +252,30 @@ bool ConfirmedByLookup(const Pieces& pieces, const IndexValuePiece& entry) {
 // keys. A name or an e-mail address read from an index entry whose header a
 // freeblock overwrote is kept only when one of these holds exactly it: the
 // block may have been shortened by a later cell, cutting the text.
-std::unordered_set<std::string> WholeCopies(const Pieces& pieces) {
-  std::unordered_set<std::string> texts;
-  for (const DataPiece& row : pieces.data)
-    if (row.data1) texts.insert(*row.data1);
+// Only the texts of the entries that need a copy are looked for.
+std::unordered_set<std::string_view> WholeCopies(const Pieces& pieces) {
+  std::unordered_set<std::string_view> wanted, texts;
   for (const IndexValuePiece& entry : pieces.indexValues)
-    if (!entry.lengthFromFreeblock) texts.insert(entry.data1);
+    if (entry.lengthFromFreeblock && !entry.endProven && entry.mime != Mime::kPhone) wanted.insert(entry.data1);
+  if (wanted.empty()) return texts;
+  auto look = [&](std::string_view text) {
+    if (wanted.count(text)) texts.insert(text);
+  };
+  for (const DataPiece& row : pieces.data)
+    if (row.data1) look(*row.data1);
+  for (const IndexValuePiece& entry : pieces.indexValues)
+    if (!entry.lengthFromFreeblock) look(entry.data1);
   for (const RawContactPiece& r : pieces.rawContacts)
-    if (r.displayName) texts.insert(*r.displayName);
+    if (r.displayName) look(*r.displayName);
   for (const auto& [key, names] : pieces.sortKeyNames) {
-    texts.insert(key);
-    texts.insert(names.begin(), names.end());
+    look(key);
+    for (const std::string& name : names) look(name);
   }
-  texts.insert(pieces.valueNames.begin(), pieces.valueNames.end());
+  for (const std::string& name : pieces.valueNames) look(name);
   return texts;
 }
 
-bool LengthConfirmed(const Pieces& pieces, const std::unordered_set<std::string>& wholeCopies,
+bool LengthConfirmed(const Pieces& pieces, const std::unordered_set<std::string_view>& wholeCopies,
                      const IndexValuePiece& entry) {
   if (!entry.lengthFromFreeblock) return true;
   if (entry.mime == Mime::kPhone) {
@@ -230,6 +308,146 @@ void NameByOwnSortKey(const std::vector<const SortKeyPiece*>& entries, const std
   c.sources.assign(sources.begin(), sources.end());
 }
 
+// What is known of one data _id for the name runs below: its raw contact (0
+// none, kConflictingOwner when pieces disagree), its kind, and the index
+// entries that read it and tie it to no raw contact.
+struct KnownRow {
+  int64_t dataId = 0;
+  int64_t owner = 0;
+  Mime mime = Mime::kOther;
+  std::vector<const IndexValuePiece*> entries;
+  bool agree = true;  // every piece read the same kind and value
+};
+
+// Rows in data _id order, each _id once.
+class KnownRows {
+ public:
+  void Add(int64_t dataId, int64_t owner, Mime mime, const IndexValuePiece* entry) {
+    m_rows.push_back({dataId, owner, mime, {}, true});
+    if (entry) m_rows.back().entries.push_back(entry);
+  }
+
+  std::vector<KnownRow> Merged() {
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const KnownRow& a, const KnownRow& b) { return a.dataId < b.dataId; });
+    std::vector<KnownRow> merged;
+    for (KnownRow& row : m_rows) {
+      if (merged.empty() || merged.back().dataId != row.dataId) {
+        merged.push_back(std::move(row));
+        continue;
+      }
+      KnownRow& into = merged.back();
+      if (into.owner != row.owner) into.owner = into.owner == 0 ? row.owner : row.owner == 0 ? into.owner : kConflictingOwner;
+      if (into.mime == Mime::kOther) into.mime = row.mime;
+      if (row.mime != Mime::kOther && row.mime != into.mime) into.agree = false;
+      for (const IndexValuePiece* e : row.entries) {
+        if (!into.entries.empty() && into.entries[0]->data1 != e->data1) into.agree = false;
+        into.entries.push_back(e);
+      }
+    }
+    return merged;
+  }
+
+ private:
+  std::vector<KnownRow> m_rows;
+};
+
+// A name row and the index entries after it that nothing else ties.
+struct NameRun {
+  int64_t owner = 0;  // the name row's raw contact; 0 unknown
+  std::vector<const IndexValuePiece*> entries;
+};
+
+// True when `known` holds every number and address of `c`.
+bool Covers(const RebuiltContact& known, const RebuiltContact& c) {
+  for (const RebuiltPhone& p : c.phones)
+    if (std::none_of(known.phones.begin(), known.phones.end(), [&](const RebuiltPhone& k) { return k.number == p.number; }))
+      return false;
+  for (const RebuiltEmail& e : c.emails)
+    if (std::none_of(known.emails.begin(), known.emails.end(),
+                     [&](const RebuiltEmail& k) { return k.address == e.address; }))
+      return false;
+  return true;
+}
+
+// Index entries that nothing ties to a raw contact, next to a name row. The
+// provider inserts a raw contact's rows one after another, its name row
+// first, so the rows right after a name row (no hole in their data _ids, up
+// to the next name row or a row of another raw contact) are that contact's:
+// of the raw contact the name row belongs to, or of one whose _id is unknown.
+// Rows of other kinds that the index shows (notes, nicknames) continue a run.
+//
+// A contact named by one of its own values has no name row: its rows would
+// continue the run of the contact before it. So a value that names a
+// contact (a raw_contacts display name, a sort key) ends the run, and so
+// does a row that breaks the order in which a contact's rows are written
+// (name, phones, e-mails, company). A run ends with its first phone: a row
+// after it may be the only row of a contact named by its number or address.
+class NameRuns {
+ public:
+  explicit NameRuns(const Pieces& pieces) {
+    m_names.insert(pieces.valueNames.begin(), pieces.valueNames.end());
+    for (const SortKeyPiece& e : pieces.sortKeys) m_names.insert(e.sortKey);
+    for (const RawContactPiece& r : pieces.rawContacts)
+      if (r.displayName) m_names.insert(*r.displayName);
+  }
+
+  std::vector<NameRun> Find(const std::vector<KnownRow>& rows) const {
+    std::vector<NameRun> runs;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const KnownRow& head = rows[i];
+      if (!head.agree || head.mime != Mime::kName || head.owner < 0) continue;
+      NameRun run{head.owner, head.owner == 0 ? head.entries : std::vector<const IndexValuePiece*>{}};
+      Mime last = Mime::kName;
+      for (size_t j = i + 1; j < rows.size() && rows[j].dataId == rows[j - 1].dataId + 1; ++j) {
+        const KnownRow& row = rows[j];
+        if (row.owner != 0) {
+          if (row.owner != head.owner || !row.agree || row.mime == Mime::kName) break;
+          if (row.mime != Mime::kOther) last = row.mime;
+          continue;
+        }
+        if (row.mime == Mime::kOther && row.entries.empty()) continue;
+        if (!Continues(last, row)) break;
+        last = row.mime;
+        run.entries.insert(run.entries.end(), row.entries.begin(), row.entries.end());
+      }
+      if (run.entries.size() > (head.owner == 0 ? head.entries.size() : 0)) runs.push_back(std::move(run));
+    }
+    return runs;
+  }
+
+ private:
+  bool Continues(Mime last, const KnownRow& next) const {
+    if (!next.agree || next.entries.empty() || next.mime == Mime::kName || next.mime == Mime::kOther ||
+        m_names.count(next.entries[0]->data1))
+      return false;
+    return next.mime >= last && last != Mime::kPhone;
+  }
+
+  std::unordered_set<std::string_view> m_names;
+};
+
+// A contact of unknown _id from a run whose name row nothing ties, unless a
+// deleted contact of the same name already holds all its values.
+void AddUnknownContact(const NameRun& run, std::vector<RebuiltContact>& out,
+                       const std::unordered_multimap<std::string_view, size_t>& byName) {
+  Group group;
+  group.confidence = Confidence::kLow;
+  group.linkedRows = run.entries;
+  for (const IndexValuePiece* e : group.linkedRows) group.sources.push_back(&e->source);
+  const std::vector<Row> rows = group.AllRows();
+  RebuiltContact c;
+  c.confidence = group.confidence;
+  c.sources = group.SourceNames();
+  AddName(rows, {}, c);
+  AddValues(rows, c, nullptr);
+  AddOrganization(rows, c);
+  if (c.name.empty() || (c.phones.empty() && c.emails.empty())) return;
+  const auto same = byName.equal_range(c.name);
+  if (std::any_of(same.first, same.second, [&](const auto& k) { return Covers(out[k.second], c); })) return;
+  out.push_back(std::move(c));
+}
+
 }  // namespace
 
 bool IsCleanText(const std::string& text) {
@@ -242,10 +460,16 @@ bool IsCleanText(const std::string& text) {
 std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live) {
   // Looked up once per piece, so hashed; walked in raw_contact_id order below.
   std::unordered_map<int64_t, Group> groups;
+  groups.reserve(pieces.data.size() / 4 + pieces.rawContacts.size());
+  Group* last = nullptr;  // a raw contact's rows mostly come one after another
+  int64_t lastId = 0;
   for (const DataPiece& row : pieces.data) {
-    Group& g = groups[row.rawContactId];
-    g.rows.push_back(&row);
-    g.sources.insert(row.source);
+    if (!last || lastId != row.rawContactId) {
+      last = &groups[row.rawContactId];
+      lastId = row.rawContactId;
+    }
+    last->rows.push_back(&row);
+    last->sources.push_back(&row.source);
   }
 
   // data _id -> raw_contact_id from every piece that carries both and from
@@ -254,8 +478,8 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   owner.reserve(pieces.data.size() + pieces.links.size());
   std::unordered_set<int64_t> conflicting;
   auto tie = [&](int64_t dataId, int64_t rawContactId) {
-    const auto liveIt = live.dataOwner.find(dataId);
-    if (liveIt != live.dataOwner.end() && liveIt->second != rawContactId) conflicting.insert(dataId);
+    const auto liveOwner = live.dataOwner.Find(dataId);
+    if (liveOwner && *liveOwner != rawContactId) conflicting.insert(dataId);
     auto [it, added] = owner.emplace(dataId, rawContactId);
     if (!added && it->second != rawContactId) conflicting.insert(dataId);
   };
@@ -264,8 +488,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   for (const LinkPiece& link : pieces.links) tie(link.dataId, link.rawContactId);
   auto ownerOf = [&](int64_t dataId) -> std::optional<int64_t> {
     if (conflicting.count(dataId)) return std::nullopt;
-    const auto liveIt = live.dataOwner.find(dataId);
-    if (liveIt != live.dataOwner.end()) return liveIt->second;
+    if (const auto liveOwner = live.dataOwner.Find(dataId)) return liveOwner;
     const auto it = owner.find(dataId);
     if (it == owner.end()) return std::nullopt;
     return it->second;
@@ -275,42 +498,55 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   links.reserve(pieces.links.size());
   for (const LinkPiece& link : pieces.links) links.emplace_back(link.dataId, &link);
   std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::unordered_map<int64_t, size_t> firstLink;  // data _id -> its first entry in `links`
-  firstLink.reserve(links.size());
-  for (size_t i = links.size(); i-- > 0;) firstLink[links[i].first] = i;
 
-  const std::unordered_set<std::string> wholeCopies = WholeCopies(pieces);
+  const std::unordered_set<std::string_view> wholeCopies = WholeCopies(pieces);
   std::vector<const IndexValuePiece*> entries;
   for (const IndexValuePiece& entry : pieces.indexValues)
     if (LengthConfirmed(pieces, wholeCopies, entry)) entries.push_back(&entry);
 
   // Every data _id known, with its raw contact when a piece or the live
   // state names one, for the rows tied in only by their neighbours.
-  std::map<int64_t, DataIdSlot> slots;
-  for (const auto& [dataId, rawContactId] : live.dataOwner) slots[dataId].owner = rawContactId;
+  DataIdSlots slots;
+  slots.Reserve(owner.size() + pieces.otherDataIds.size() + entries.size());
+  for (const auto& entry : owner) slots.Add(entry.first);
+  for (int64_t dataId : pieces.otherDataIds) slots.Add(dataId);
+  for (const IndexValuePiece* entry : entries) slots.Add(entry->dataId);
+  for (const DataPiece& row : pieces.data)
+    if (row.dataId && row.mime == Mime::kName) slots.Add(*row.dataId);
+  slots.Seal(live.dataOwner.Pairs());  // the live rows' owners come first, the pieces' override them
   for (const auto& [dataId, rawContactId] : owner) slots[dataId].owner = rawContactId;
   for (int64_t dataId : conflicting) slots[dataId].owner = kConflictingOwner;
-  for (int64_t dataId : pieces.otherDataIds) slots[dataId];
   for (const DataPiece& row : pieces.data)
     if (row.dataId && row.mime == Mime::kName) slots[*row.dataId].isName = true;
   // Raw contacts by sort key, and how many name rows hold each text.
-  std::map<std::string, std::set<int64_t>> sortKeyOwners;
-  for (const SortKeyPiece& e : pieces.sortKeys) sortKeyOwners[e.sortKey].insert(e.rawContactId);
-  std::map<std::string, std::set<int64_t>> nameRows;
+  std::unordered_map<std::string_view, Distinct<int64_t>> sortKeyOwners;
+  for (const SortKeyPiece& e : pieces.sortKeys) sortKeyOwners[e.sortKey].Add(e.rawContactId);
+  std::unordered_map<std::string_view, Distinct<int64_t>> nameRows;
   for (const IndexValuePiece* entry : entries)
-    if (entry->mime == Mime::kName) nameRows[entry->data1].insert(entry->dataId);
+    if (entry->mime == Mime::kName) nameRows[entry->data1].Add(entry->dataId);
   for (const IndexValuePiece* entry : entries) {
     DataIdSlot& slot = slots[entry->dataId];
-    const auto keyed = sortKeyOwners.find(entry->data1);
     if (entry->mime == Mime::kName) {
       slot.isName = true;
-      if (keyed != sortKeyOwners.end() && keyed->second.size() == 1 && nameRows[entry->data1].size() == 1 &&
-          !live.contacts.count(*keyed->second.begin()))
-        slot.namedBySortKey = *keyed->second.begin();
+      const auto keyed = sortKeyOwners.find(entry->data1);
+      if (keyed != sortKeyOwners.end() && keyed->second.One() && nameRows[entry->data1].One() &&
+          !live.contacts.count(keyed->second.first))
+        slot.namedBySortKey = keyed->second.first;
     }
   }
   const std::unordered_map<int64_t, NeighbourLink> neighbours = LinkByNeighbours(std::move(slots));
 
+  KnownRows known;
+  // A data row's _id belongs to its own raw contact unless pieces disagree.
+  for (const DataPiece& row : pieces.data)
+    if (row.dataId)
+      known.Add(*row.dataId, conflicting.count(*row.dataId) ? kConflictingOwner : row.rawContactId, row.mime, nullptr);
+  for (int64_t dataId : pieces.otherDataIds) {
+    const auto it = neighbours.find(dataId);
+    known.Add(dataId, conflicting.count(dataId) ? kConflictingOwner
+                      : ownerOf(dataId) ? *ownerOf(dataId)
+                      : it != neighbours.end() ? it->second.rawContactId : 0, Mime::kOther, nullptr);
+  }
   for (const IndexValuePiece* entryPtr : entries) {
     const IndexValuePiece& entry = *entryPtr;
     std::optional<int64_t> rawContactId = ownerOf(entry.dataId);
@@ -322,54 +558,67 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
         confidence = near->second.confidence;
       }
     }
-    if (!rawContactId) continue;
+    if (!rawContactId) {
+      known.Add(entry.dataId, conflicting.count(entry.dataId) ? kConflictingOwner : 0, entry.mime, &entry);
+      continue;
+    }
+    known.Add(entry.dataId, *rawContactId, entry.mime, nullptr);
     Group& g = groups[*rawContactId];
     g.confidence = std::max(g.confidence, confidence);
-    DataPiece row;
-    row.dataId = entry.dataId;
-    row.rawContactId = *rawContactId;
-    row.mime = entry.mime;
-    row.data1 = entry.data1;
-    row.source = entry.source;
-    g.linkedRows.push_back(row);
-    g.sources.insert(entry.source);
-    const auto linked = firstLink.find(entry.dataId);
-    if (linked == firstLink.end()) continue;
-    for (size_t i = linked->second; i < links.size() && links[i].first == entry.dataId; ++i)
-      g.sources.insert(links[i].second->source);
+    g.linkedRows.push_back(&entry);
+    g.sources.push_back(&entry.source);
+    auto linked = std::lower_bound(links.begin(), links.end(), entry.dataId,
+                                   [](const auto& link, int64_t id) { return link.first < id; });
+    for (; linked != links.end() && linked->first == entry.dataId; ++linked) g.sources.push_back(&linked->second->source);
   }
 
-  std::map<int64_t, std::vector<const RawContactPiece*>> raw;
-  for (const RawContactPiece& r : pieces.rawContacts) raw[r.rawContactId].push_back(&r);
-  std::map<int64_t, int64_t> contactOf;  // raw_contact_id -> contact _id
-  for (const RawContactPiece& r : pieces.rawContacts)
-    if (r.contactId) contactOf.emplace(r.rawContactId, *r.contactId);
-  for (const ContactRowPiece& row : pieces.contactRows) contactOf.emplace(row.nameRawContactId, row.contactId);
-  std::map<int64_t, int64_t> deletedAt;
-  for (const DeletionPiece& d : pieces.deletions) deletedAt[d.contactId] = std::max(deletedAt[d.contactId], d.deletedAtMs);
-  // A deleted contact known only from its raw_contacts row still has a name.
-  for (const auto& [id, rows] : raw) {
-    if (!live.contacts.count(id)) {
-      Group& g = groups[id];
-      for (const RawContactPiece* r : rows)
-        if (Clean(r->displayName)) g.sources.insert(r->source);
+  // Rows right after a name row, tied to its raw contact; runs whose name row
+  // nothing ties become contacts of unknown id below.
+  std::vector<NameRun> unknownRuns;
+  for (NameRun& run : NameRuns(pieces).Find(known.Merged())) {
+    if (run.owner == 0) {
+      unknownRuns.push_back(std::move(run));
+      continue;
+    }
+    Group& g = groups[run.owner];
+    g.confidence = std::max(g.confidence, Confidence::kLow);
+    for (const IndexValuePiece* e : run.entries) {
+      g.linkedRows.push_back(e);
+      g.sources.push_back(&e->source);
     }
   }
 
-  std::map<int64_t, std::vector<const SortKeyPiece*>> sortKeys;
+  std::unordered_map<int64_t, std::vector<const RawContactPiece*>> raw;
+  for (const RawContactPiece& r : pieces.rawContacts) raw[r.rawContactId].push_back(&r);
+  std::unordered_map<int64_t, int64_t> contactOf;  // raw_contact_id -> contact _id
+  for (const RawContactPiece& r : pieces.rawContacts)
+    if (r.contactId) contactOf.emplace(r.rawContactId, *r.contactId);
+  for (const ContactRowPiece& row : pieces.contactRows) contactOf.emplace(row.nameRawContactId, row.contactId);
+  std::unordered_map<int64_t, int64_t> deletedAt;
+  for (const DeletionPiece& d : pieces.deletions) deletedAt[d.contactId] = std::max(deletedAt[d.contactId], d.deletedAtMs);
+  // A deleted contact known only from its raw_contacts row still has a name.
+  for (const RawContactPiece& r : pieces.rawContacts) {
+    if (!live.contacts.count(r.rawContactId)) {
+      Group& g = groups[r.rawContactId];
+      if (Clean(r.displayName)) g.sources.push_back(&r.source);
+    }
+  }
+
+  std::unordered_map<int64_t, std::vector<const SortKeyPiece*>> sortKeys;
   for (const SortKeyPiece& e : pieces.sortKeys) sortKeys[e.rawContactId].push_back(&e);
 
   // A company several rows hold names none of the contacts holding it: a
-  // contact named by it may be another one.
+  // contact named by it may be another one. A holder is a raw contact (a
+  // data row) or a data _id (an index entry).
   std::set<std::string> sharedCompanies;
   {
-    std::map<std::string, std::set<std::string>> holders;
+    std::unordered_map<std::string_view, Distinct<std::pair<bool, int64_t>>> holders;
     for (const DataPiece& row : pieces.data)
-      if (row.mime == Mime::kOrganization && row.data1) holders[*row.data1].insert("r" + std::to_string(row.rawContactId));
+      if (row.mime == Mime::kOrganization && row.data1) holders[*row.data1].Add({false, row.rawContactId});
     for (const IndexValuePiece& entry : pieces.indexValues)
-      if (entry.mime == Mime::kOrganization) holders[entry.data1].insert("d" + std::to_string(entry.dataId));
+      if (entry.mime == Mime::kOrganization) holders[entry.data1].Add({true, entry.dataId});
     for (const auto& [company, rows] : holders)
-      if (rows.size() > 1) sharedCompanies.insert(company);
+      if (rows.many) sharedCompanies.emplace(company);
   }
 
   std::vector<RebuiltContact> out;
@@ -378,12 +627,11 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   for (const auto& entry : groups) ids.push_back(entry.first);
   std::sort(ids.begin(), ids.end());
   for (const int64_t id : ids) {
-    Group& group = groups.find(id)->second;
-    std::vector<const DataPiece*> rows = group.rows;
-    for (const DataPiece& r : group.linkedRows) rows.push_back(&r);
+    const Group& group = groups.find(id)->second;
+    const std::vector<Row> rows = group.AllRows();
     RebuiltContact c;
     c.rawContactId = id;
-    c.sources.assign(group.sources.begin(), group.sources.end());
+    c.sources = group.SourceNames();
     c.confidence = group.confidence;
     const auto liveIt = live.contacts.find(id);
     if (liveIt != live.contacts.end()) {
@@ -415,8 +663,10 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     }
     out.push_back(std::move(c));
   }
-  // Every contact here carries its raw_contact_id, so the map's order is the
-  // output order.
+  std::unordered_multimap<std::string_view, size_t> byName;  // deleted contacts by name
+  for (size_t k = 0; k < out.size(); ++k)
+    if (out[k].kind == RebuiltKind::kDeleted) byName.emplace(out[k].name, k);
+  for (const NameRun& run : unknownRuns) AddUnknownContact(run, out, byName);
   return out;
 }
 

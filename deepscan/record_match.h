@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "deepscan/table_shape.h"
+#include "recovery/serial_type.h"
 
 namespace cdv::deep {
 
@@ -40,25 +41,39 @@ bool MatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint32_t limit
 inline bool MayMatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint32_t limit, const TableShape& shape) {
   const uint32_t maxWidth = shape.maxWidth();
   if (maxWidth == 0 || at >= limit) return false;
-  uint32_t typeAt = at + lost;  // the first serial type read, and its column
-  uint32_t column = lost == 0 ? 0 : lost - 1;
   if (lost == 0) {
     const uint8_t headerLength = data[at];
-    if (headerLength < 0x80) {
-      // A one-byte header length: one to nine bytes per column, inside the range.
-      if (headerLength < 1u + shape.minWidth || headerLength > 1u + 9u * maxWidth || headerLength > limit - at)
-        return false;
-      if (headerLength == 1) return true;
-    } else {
-      return true;  // a longer header: left to the full match
+    if (headerLength >= 0x80) return true;  // a longer header: left to the full match
+    // A one-byte header length: one to nine bytes per column, inside the
+    // range. Its one-byte serial types must each fit their column, be at
+    // least minWidth of them, and leave room for the body they describe.
+    if (headerLength < 1u + shape.minWidth || headerLength > 1u + 9u * maxWidth || headerLength > limit - at)
+      return false;
+    const uint32_t headerEnd = at + headerLength;
+    uint64_t bodyLength = 0;
+    uint32_t column = 0;
+    for (uint32_t typeAt = at + 1; typeAt < headerEnd; ++typeAt, ++column) {
+      const uint8_t type = data[typeAt];
+      if (type >= 0x80) return true;  // a longer type varint: left to the full match
+      if (column >= maxWidth || (SerialTypeClass(type) & shape.allowed[column]) == 0) return false;
+      bodyLength += SerialTypeWidth(type);
     }
-    typeAt = at + 1;
-  } else if (lost > maxWidth) {
-    return false;
+    return column >= shape.minWidth && bodyLength <= limit - headerEnd;
   }
-  if (typeAt >= limit) return false;
-  const uint8_t first = data[typeAt];
-  return first >= 0x80 || (SerialTypeClass(first) & shape.allowed[column]) != 0;
+  if (lost > maxWidth) return false;
+  // The header's first `lost` bytes are gone. A record holds at least
+  // minWidth serial types, each fitting its column: the one-byte types from
+  // the first one read on must fit until then. A longer type varint is left
+  // to the full match.
+  const uint32_t firstTypeAt = at + lost;
+  uint32_t typeAt = firstTypeAt;
+  for (uint32_t column = lost - 1; column < shape.minWidth || typeAt == firstTypeAt; ++column, ++typeAt) {
+    if (typeAt >= limit) return false;
+    const uint8_t type = data[typeAt];
+    if (type >= 0x80) return true;
+    if ((SerialTypeClass(type) & shape.allowed[column]) == 0) return false;
+  }
+  return true;
 }
 
 // An intact leaf cell at `at`: payload length, the rowid (table pages only),

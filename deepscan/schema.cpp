@@ -1,5 +1,6 @@
 #include "deepscan/schema.h"
 
+#include <iterator>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -253,7 +254,7 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
           const auto raw = Int(r, k.rawContactId);
           const auto mimetype = Int(r, k.mimetype);
           if (!raw) return;
-          live.dataOwner[rowid] = *raw;
+          live.dataOwner.Add(rowid, *raw);
           const auto m = mimetype ? schema.mimetypes.find(*mimetype) : schema.mimetypes.end();
           // Only numbers and addresses are kept: data1 is copied for those alone.
           if (m == schema.mimetypes.end() || (m->second != Mime::kPhone && m->second != Mime::kEmail)) return;
@@ -276,8 +277,10 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
     });
     learner.finish();
   }
-  for (auto& [id, contact] : values)
-    if (liveRaw.count(id)) live.contacts.emplace(id, std::move(contact));
+  // Values of data rows whose raw contact is not live are no live contact's.
+  for (auto it = values.begin(); it != values.end();) it = liveRaw.count(it->first) ? std::next(it) : values.erase(it);
+  live.contacts = std::move(values);
+  live.dataOwner.Seal();
   for (uint32_t root : schema.otherRoots) walker.walk(root, kPageOtherTree, [](int64_t, const uint8_t*, uint32_t) {});
 }
 

@@ -14,18 +14,18 @@ constexpr uint32_t kMaxRowidWidth = 3;  // serial types 1-3: _id up to 2^23
 
 class SortKeyScanner {
  public:
-  SortKeyScanner(const uint8_t* page, const SortKeyScan& scan) : page_(page), scan_(scan) {}
+  SortKeyScanner(const uint8_t* page, const SortKeyScan& scan) : m_page(page), m_scan(scan) {}
 
   // An intact entry at `at`; moves `at` past it.
   bool cell(uint32_t& at, uint32_t limit, Region region) {
     int64_t unused;
-    if (!MatchCell(page_, at, limit, *scan_.shape, unused, record_)) return false;
-    if (record_.values.size() != 2 || record_.values[0].kind != Value::kText || record_.values[1].kind != Value::kInt ||
-        record_.values[1].integer <= 0)
+    if (!MatchCell(m_page, at, limit, *m_scan.shape, unused, m_record)) return false;
+    if (m_record.values.size() != 2 || m_record.values[0].kind != Value::kText || m_record.values[1].kind != Value::kInt ||
+        m_record.values[1].integer <= 0)
       return false;
-    if (region != Region::kCell && !scan_.isKnownKey(record_.values[0].bytes)) return false;
-    scan_.sink({record_.values[1].integer, record_.values[0].bytes, region});
-    at = record_.end;
+    if (region != Region::kCell && !m_scan.isKnownKey(m_record.values[0].bytes)) return false;
+    m_scan.sink({m_record.values[1].integer, m_record.values[0].bytes, region});
+    at = m_record.end;
     return true;
   }
 
@@ -36,7 +36,7 @@ class SortKeyScanner {
     while (at + kFreeblockHeaderSize < end) {
       if (cell(at, end, region)) continue;
       // A freeblock header of the freed entry itself: its size is the cell's.
-      const uint32_t size = Get16(page_ + at + 2);
+      const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
       if (size > kFreeblockHeaderSize && size <= end - at && clobbered(at + kFreeblockHeaderSize, at + size, region)) {
         at += size;
         continue;
@@ -60,8 +60,8 @@ class SortKeyScanner {
   uint32_t followed(uint32_t at, uint32_t end, Region region) {
     const uint32_t begin = at + kFreeblockHeaderSize;
     if (begin + 2 > end) return 0;
-    const auto lengths = scan_.lengthsByStart.find(Get16(page_ + begin));
-    if (lengths == scan_.lengthsByStart.end()) return 0;
+    const auto lengths = m_scan.lengthsByStart.find(Get16(m_page + begin));
+    if (lengths == m_scan.lengthsByStart.end()) return 0;
     int found = 0;
     SortKeyEntry entry;
     uint32_t past = 0;
@@ -69,12 +69,12 @@ class SortKeyScanner {
       int known = -1;  // looked up once, for the first width that fits
       for (uint32_t width = 1; width <= kMaxRowidWidth; ++width) {
         const uint32_t textEnd = begin + length;
-        if (textEnd + width > end || (page_[textEnd] & 0x80)) continue;
-        const std::string_view text(reinterpret_cast<const char*>(page_ + begin), length);
-        if (known < 0) known = scan_.isKnownKey(text);
+        if (textEnd + width > end || (m_page[textEnd] & 0x80)) continue;
+        const std::string_view text(reinterpret_cast<const char*>(m_page + begin), length);
+        if (known < 0) known = m_scan.isKnownKey(text);
         if (!known) continue;
         int64_t value = 0;
-        for (uint32_t b = textEnd; b < textEnd + width; ++b) value = (value << 8) | page_[b];
+        for (uint32_t b = textEnd; b < textEnd + width; ++b) value = (value << 8) | m_page[b];
         const uint32_t stop = textEnd + width;
         if (value <= 0 || !(stop == end || startsEntry(stop, end))) continue;
         ++found;
@@ -83,7 +83,7 @@ class SortKeyScanner {
       }
     }
     if (found != 1) return 0;
-    scan_.sink(entry);
+    m_scan.sink(entry);
     return past;
   }
 
@@ -93,10 +93,10 @@ class SortKeyScanner {
     if (at + kFreeblockHeaderSize >= end) return false;
     int64_t unused;
     MatchedRecord record;
-    if (MatchCell(page_, at, end, *scan_.shape, unused, record) && record.values.size() == 2 &&
+    if (MatchCell(m_page, at, end, *m_scan.shape, unused, record) && record.values.size() == 2 &&
         record.values[0].kind == Value::kText)
       return true;
-    const uint32_t size = Get16(page_ + at + 2);
+    const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
     int64_t id;
     std::string_view key;
     return size > kFreeblockHeaderSize && size <= end - at && decode(at + kFreeblockHeaderSize, at + size, id, key);
@@ -106,7 +106,7 @@ class SortKeyScanner {
     int64_t id;
     std::string_view key;
     if (!decode(begin, end, id, key)) return false;
-    scan_.sink({id, key, region});
+    m_scan.sink({id, key, region});
     return true;
   }
 
@@ -117,12 +117,12 @@ class SortKeyScanner {
     for (uint32_t width = 1; width <= kMaxRowidWidth; ++width) {
       if (end - begin <= width) break;
       const uint32_t textEnd = end - width;
-      if (textEnd - begin > scan_.longestKey) continue;
-      if (page_[textEnd] & 0x80) continue;  // a negative _id
-      const std::string_view text(reinterpret_cast<const char*>(page_ + begin), textEnd - begin);
-      if (!mayBeKey(text) || !scan_.isKnownKey(text)) continue;
+      if (textEnd - begin > m_scan.longestKey) continue;
+      if (m_page[textEnd] & 0x80) continue;  // a negative _id
+      const std::string_view text(reinterpret_cast<const char*>(m_page + begin), textEnd - begin);
+      if (!mayBeKey(text) || !m_scan.isKnownKey(text)) continue;
       int64_t value = 0;
-      for (uint32_t b = textEnd; b < end; ++b) value = (value << 8) | page_[b];
+      for (uint32_t b = textEnd; b < end; ++b) value = (value << 8) | m_page[b];
       if (value <= 0) continue;
       ++found;
       id = value;
@@ -133,16 +133,16 @@ class SortKeyScanner {
 
   // False when no known key has this text's length and first two bytes.
   bool mayBeKey(std::string_view text) const {
-    if (text.size() >= scan_.keyLengths.size() || !scan_.keyLengths[text.size()]) return false;
+    if (text.size() >= m_scan.keyLengths.size() || !m_scan.keyLengths[text.size()]) return false;
     if (text.size() < 2) return true;
-    const auto lengths = scan_.lengthsByStart.find(Get16(reinterpret_cast<const uint8_t*>(text.data())));
-    return lengths != scan_.lengthsByStart.end() &&
+    const auto lengths = m_scan.lengthsByStart.find(Get16(reinterpret_cast<const uint8_t*>(text.data())));
+    return lengths != m_scan.lengthsByStart.end() &&
            std::binary_search(lengths->second.begin(), lengths->second.end(), static_cast<uint32_t>(text.size()));
   }
 
-  const uint8_t* page_;
-  const SortKeyScan& scan_;
-  MatchedRecord record_;
+  const uint8_t* m_page;
+  const SortKeyScan& m_scan;
+  MatchedRecord m_record;
 };
 
 }  // namespace

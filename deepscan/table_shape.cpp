@@ -170,20 +170,20 @@ std::optional<TableShape> ParseCreateIndex(std::string_view name, std::string_vi
 
 void ShapeLearner::add(const std::vector<uint64_t>& serialTypes) {
   if (!wantsMore()) return;
-  ++rows_;
-  ++shape_.widthsSeen[static_cast<uint32_t>(serialTypes.size())];
-  for (size_t i = 0; i < serialTypes.size() && i < counts_.size(); ++i) {
-    auto& c = counts_[i];
+  ++m_rows;
+  ++m_shape.widthsSeen[static_cast<uint32_t>(serialTypes.size())];
+  for (size_t i = 0; i < serialTypes.size() && i < m_counts.size(); ++i) {
+    auto& c = m_counts[i];
     // A few distinct types per column is all that is worth learning.
     if (c.size() < 64 || c.count(serialTypes[i])) ++c[serialTypes[i]];
   }
 }
 
 void ShapeLearner::finish() {
-  for (size_t i = 0; i < counts_.size() && i < shape_.usualType.size(); ++i) {
-    const auto best = std::max_element(counts_[i].begin(), counts_[i].end(),
+  for (size_t i = 0; i < m_counts.size() && i < m_shape.usualType.size(); ++i) {
+    const auto best = std::max_element(m_counts[i].begin(), m_counts[i].end(),
                                        [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (best != counts_[i].end()) shape_.usualType[i] = best->first;
+    if (best != m_counts[i].end()) m_shape.usualType[i] = best->first;
   }
 }
 

@@ -60,15 +60,15 @@ class ShapeLearner {
   static constexpr size_t kColumns = 4;    // a freeblock header covers at most this many header bytes
   static constexpr int64_t kRows = 4096;   // rows sampled
 
-  explicit ShapeLearner(TableShape& shape) : shape_(shape), counts_(kColumns) {}
-  bool wantsMore() const { return rows_ < kRows; }
+  explicit ShapeLearner(TableShape& shape) : m_shape(shape), m_counts(kColumns) {}
+  bool wantsMore() const { return m_rows < kRows; }
   void add(const std::vector<uint64_t>& serialTypes);
   void finish();  // writes usualType
 
  private:
-  TableShape& shape_;
-  std::vector<std::map<uint64_t, int64_t>> counts_;
-  int64_t rows_ = 0;
+  TableShape& m_shape;
+  std::vector<std::map<uint64_t, int64_t>> m_counts;
+  int64_t m_rows = 0;
 };
 
 }  // namespace cdv::deep

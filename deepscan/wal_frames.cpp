@@ -13,6 +13,19 @@ constexpr uint32_t kWalFrameHeaderSize = 24;
 constexpr uint32_t kWalMagicLittleEndian = 0x377f0682;  // checksums over little-endian words
 constexpr uint32_t kWalMagicBigEndian = 0x377f0683;     // checksums over big-endian words
 constexpr uint32_t kWalFormatVersion = 3007000;
+// WAL header fields (big-endian words).
+constexpr uint32_t kWalMagicAt = 0;
+constexpr uint32_t kWalVersionAt = 4;
+constexpr uint32_t kWalPageSizeAt = 8;
+constexpr uint32_t kWalSaltsAt = 16;         // salt-1, salt-2
+constexpr uint32_t kWalChecksumAt = 24;      // checksum-1, checksum-2 over the 24 bytes before them
+// Frame header fields.
+constexpr uint32_t kFramePageNoAt = 0;
+constexpr uint32_t kFrameCommitSizeAt = 4;   // database size in pages after a commit; 0 otherwise
+constexpr uint32_t kFrameSaltsAt = 8;        // must equal the header's salts
+constexpr uint32_t kFrameChecksumAt = 16;    // cumulative checksum-1, checksum-2
+constexpr uint32_t kSaltsSize = 8;
+constexpr uint32_t kChecksumWordSize = 4;
 constexpr uint32_t kFramesReadBytes = 1024 * 1024;
 
 struct Checksum {
@@ -45,13 +58,13 @@ WalFrames ReadWalFrames(const PageFile& wal, uint32_t pageSize) {
   if (wal.size() < kWalHeaderSize || pageSize == 0) return out;
   uint8_t h[kWalHeaderSize];
   if (!wal.read(0, h, sizeof h)) return out;
-  const uint32_t magic = Get32(h);
+  const uint32_t magic = Get32(h + kWalMagicAt);
   if (magic != kWalMagicLittleEndian && magic != kWalMagicBigEndian) return out;
-  if (Get32(h + 4) != kWalFormatVersion || Get32(h + 8) != pageSize) return out;
+  if (Get32(h + kWalVersionAt) != kWalFormatVersion || Get32(h + kWalPageSizeAt) != pageSize) return out;
   const bool bigEndian = magic == kWalMagicBigEndian;
-  Checksum running = Add({}, h, 24, bigEndian);
+  Checksum running = Add({}, h, kWalChecksumAt, bigEndian);
   // A header whose own checksum fails makes every frame stale: nothing applies.
-  bool valid = running.s0 == Get32(h + 24) && running.s1 == Get32(h + 28);
+  bool valid = running.s0 == Get32(h + kWalChecksumAt) && running.s1 == Get32(h + kWalChecksumAt + kChecksumWordSize);
 
   const uint32_t frameSize = kWalFrameHeaderSize + pageSize;
   const uint64_t frameCount = std::min<uint64_t>((wal.size() - kWalHeaderSize) / frameSize, UINT32_MAX);
@@ -65,19 +78,19 @@ WalFrames ReadWalFrames(const PageFile& wal, uint32_t pageSize) {
       wal.read(kWalHeaderSize + i * frameSize, run.data(), run.size());
     }
     const uint8_t* f = run.data() + (i % framesPerRead) * frameSize;
-    const uint32_t pageNo = Get32(f);
-    // Frame header: page number, database size after commit (0: not a
-    // commit frame), the two salts, the cumulative checksum.
-    const bool saltsMatch = std::memcmp(f + 8, h + 16, 8) == 0;
+    const uint32_t pageNo = Get32(f + kFramePageNoAt);
+    const bool saltsMatch = std::memcmp(f + kFrameSaltsAt, h + kWalSaltsAt, kSaltsSize) == 0;
     PageImage image{pageNo, ImageOrigin::kWalStale, static_cast<uint32_t>(i)};
     if (valid) {
-      Checksum next = Add(running, f, 8, bigEndian);
+      // The checksum runs over the frame header's first 8 bytes, then the page.
+      Checksum next = Add(running, f, kFrameSaltsAt, bigEndian);
       next = Add(next, f + kWalFrameHeaderSize, pageSize, bigEndian);
-      if (saltsMatch && pageNo != 0 && next.s0 == Get32(f + 16) && next.s1 == Get32(f + 20)) {
+      if (saltsMatch && pageNo != 0 && next.s0 == Get32(f + kFrameChecksumAt) &&
+          next.s1 == Get32(f + kFrameChecksumAt + kChecksumWordSize)) {
         running = next;
-        if (Get32(f + 4) != 0) {
+        if (Get32(f + kFrameCommitSizeAt) != 0) {
           lastCommit = out.frames.size() + 1;
-          out.databasePages = Get32(f + 4);
+          out.databasePages = Get32(f + kFrameCommitSizeAt);
         }
       } else {
         valid = false;

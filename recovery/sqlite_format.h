@@ -35,11 +35,25 @@ constexpr uint32_t kLeafHeaderSize = 8;
 constexpr uint32_t kCellPointerSize = 2;
 
 // Page types (byte kPageTypeAt).
+constexpr uint8_t kInteriorIndexPage = 2;
 constexpr uint8_t kInteriorTablePage = 5;
+constexpr uint8_t kLeafIndexPage = 10;
 constexpr uint8_t kLeafTablePage = 13;
 
 // An interior table cell begins with the 4-byte page number of its left child.
 constexpr uint32_t kLeftChildSize = 4;
+
+// Overflow page: the 4-byte number of the next overflow page (0 ends the
+// chain), then payload.
+constexpr uint32_t kOverflowNextAt = 0;
+constexpr uint32_t kOverflowHeaderSize = 4;
+
+// Freelist trunk page: the next trunk page, the number of leaf pages listed,
+// then their 4-byte page numbers.
+constexpr uint32_t kTrunkNextAt = 0;
+constexpr uint32_t kTrunkLeafCountAt = 4;
+constexpr uint32_t kTrunkLeavesAt = 8;
+constexpr uint32_t kPageNumberSize = 4;
 
 // Freeblock header, at the freeblock's offset in the page. The size counts
 // the header itself.

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace cdv::deep;
+using cdv::kLeafIndexPage;
 using namespace cdvtest;
 
 TableShape DataShape(bool fullWidthSeen) {
@@ -46,8 +47,8 @@ TEST(CutRecords, RecordReadUpToTheCutAtFullWidth) {
 // own: the freeblock header over the payload length, header length and the
 // first two serial types; then the _id's serial type (2), the mimetype_id,
 // the text and the _id.
-Bytes Clobbered(const std::string& text, uint16_t id) {
-  return Concat({BigEndian(0, 2), BigEndian(6 + text.size() + 2, 2), {2, 5},
+Bytes Clobbered(const std::string& text, uint16_t id, uint16_t next = 0, uint16_t size = 0) {
+  return Concat({BigEndian(next, 2), BigEndian(size ? size : 6 + text.size() + 2, 2), {2, 5},
                  Bytes(text.begin(), text.end()), BigEndian(id, 2)});
 }
 
@@ -79,6 +80,32 @@ TEST(CutRecords, IndexEntryEndProvenByTheFirstByteOfItsId) {
     EXPECT_EQ(got[0].dataId, c.id);
     EXPECT_EQ(got[0].endProven, c.proven) << std::hex << c.id;
   }
+}
+
+// A page whose last cell was deleted has its header reset: no cells, no
+// freeblock chain, the content area empty. The freeblock headers written
+// over its entries are still in its gap, each entry ending where its block
+// did; the next one may head a block that took in the entries after it.
+TEST(CutRecords, IndexEntriesInTheGapOfAnEmptiedPage) {
+  const TableShape shape = *ParseCreateIndex("data_mimetype_data1_index",
+                                             "CREATE INDEX data_mimetype_data1_index ON data (mimetype_id,data1)",
+                                             DataShape(true));
+  const std::map<int64_t, Mime> mimetypes{{5, Mime::kPhone}};
+  Bytes page(1024, 0);
+  page[0] = kLeafIndexPage;
+  page[5] = 1024 >> 8;  // cell content starts at the page's end
+  const uint16_t at = 600;
+  const Bytes first = Clobbered("+1 206 555 0102", 0x1E93, at + 23);
+  const Bytes merged = Clobbered("+1 206 555 0199", 0x1E94, 0, 300);
+  ASSERT_EQ(first.size(), 23u);
+  std::memcpy(page.data() + at, first.data(), first.size());
+  std::memcpy(page.data() + at + first.size(), merged.data(), merged.size());
+  std::vector<MimeIndexEntry> got;
+  ScanMimeIndexPage(page.data(), 1024, 2, shape, mimetypes, [&](const MimeIndexEntry& e) { got.push_back(e); });
+  ASSERT_EQ(got.size(), 1u) << "the merged block's end is unknown";
+  EXPECT_EQ(got[0].data1, "+1 206 555 0102");
+  EXPECT_EQ(got[0].dataId, 0x1E93);
+  EXPECT_EQ(got[0].region, Region::kGap);
 }
 
 }  // namespace

@@ -55,14 +55,23 @@ Score Measure(const std::string& db) {
     if (c.kind != cdv::deep::RebuiltKind::kDeleted) continue;
     ++s.objects;
     if (c.rawContactId) byId[*c.rawContactId] = &c;
-    // Right: every value on the object is one of that contact's own.
-    std::set<std::string> own;
-    const auto it = c.rawContactId ? truth.deleted.find(*c.rawContactId) : truth.deleted.end();
-    if (it != truth.deleted.end())
-      for (const auto& [mime, values] : it->second) own.insert(values.begin(), values.end());
-    bool right = c.name.empty() || own.count(c.name);
-    for (const auto& p : c.phones) right = right && own.count(p.number);
-    for (const auto& e : c.emails) right = right && own.count(e.address);
+    // Right: every value on the object is one of that contact's own; an
+    // object whose raw_contact_id is unknown, of some deleted contact's.
+    auto holdsAll = [&](const std::map<std::string, std::set<std::string>>& kinds) {
+      std::set<std::string> own;
+      for (const auto& [mime, values] : kinds) own.insert(values.begin(), values.end());
+      bool right = c.name.empty() || own.count(c.name);
+      for (const auto& p : c.phones) right = right && own.count(p.number);
+      for (const auto& e : c.emails) right = right && own.count(e.address);
+      return right;
+    };
+    bool right = false;
+    if (c.rawContactId) {
+      const auto it = truth.deleted.find(*c.rawContactId);
+      right = holdsAll(it != truth.deleted.end() ? it->second : std::map<std::string, std::set<std::string>>{});
+    } else {
+      for (const auto& [id, kinds] : truth.deleted) right = right || (!truth.live.count(id) && holdsAll(kinds));
+    }
     s.rightObjects += right;
   }
   for (const auto& [id, kinds] : truth.deleted) {

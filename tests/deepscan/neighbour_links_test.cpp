@@ -33,7 +33,9 @@ class NeighbourLinks : public ::testing::TestWithParam<Case> {};
 
 TEST_P(NeighbourLinks, TiesOnlyWhatTheIdsProve) {
   const Case& c = GetParam();
-  std::map<int64_t, DataIdSlot> slots;
+  DataIdSlots slots;
+  for (const Known& k : c.ids) slots.Add(k.id);
+  slots.Seal();
   for (const Known& k : c.ids) {
     DataIdSlot& slot = slots[k.id];
     slot.owner = k.owner;

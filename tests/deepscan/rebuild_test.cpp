@@ -64,7 +64,7 @@ TEST(Rebuild, IndexEntriesJoinThroughTheirDataIdOnlyWhenTheTieIsUnambiguous) {
 TEST(Rebuild, LiveValuesStayOutAndOldOnesAreEarlier) {
   LiveState live;
   live.contacts[3] = {"Live Name", {"111"}, {}};
-  live.dataOwner[3000] = 3;
+  live.dataOwner.Add(3000, 3);
   Pieces pieces;
   pieces.data = {Row(3, Mime::kPhone, "111", "2"), Row(3, Mime::kPhone, "222", "2"),
                  Row(3, Mime::kName, "Old Name")};
@@ -82,6 +82,27 @@ TEST(Rebuild, LiveValuesStayOutAndOldOnesAreEarlier) {
   Pieces onlyLive;
   onlyLive.data = {Row(3, Mime::kPhone, "111", "2")};
   EXPECT_TRUE(Rebuild(onlyLive, live).empty());
+}
+
+// A damaged data tree can give its rows out of _id order, or one _id twice:
+// the later row counts, as it would in a walk that overwrote the earlier.
+TEST(Rebuild, LiveRowsOutOfOrderOrRepeated) {
+  LiveState live;
+  live.contacts[2] = {"Two", {}, {}};
+  live.contacts[3] = {"Three", {}, {}};
+  live.dataOwner.Add(3000, 2);
+  live.dataOwner.Add(2000, 2);
+  live.dataOwner.Add(3000, 3);
+  live.dataOwner.Seal();
+  EXPECT_EQ(live.dataOwner.Find(2000), 2);
+  EXPECT_EQ(live.dataOwner.Find(3000), 3);
+  EXPECT_FALSE(live.dataOwner.Find(2500).has_value());
+  Pieces pieces;
+  pieces.indexValues = {{3000, Mime::kPhone, "333", "data_mimetype_data1_index:freeblock"}};
+  const auto out = Rebuild(pieces, live);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].rawContactId, 3);
+  EXPECT_EQ(out[0].kind, RebuiltKind::kEarlier);
 }
 
 TEST(Rebuild, EachValueOnceAndOnlyCleanText) {
@@ -169,6 +190,79 @@ TEST(Rebuild, NeighbourTiesLowerTheConfidence) {
   ASSERT_EQ(out[0].phones.size(), 2u) << "601 lies between two rows of 7";
   EXPECT_EQ(out[0].confidence, Confidence::kMedium);
   EXPECT_EQ(out[1].confidence, Confidence::kHigh);
+}
+
+// Index entries that nothing ties to a raw contact, right after a name row:
+// the provider writes a contact's rows one after another, name first, so
+// they are that name row's contact's, up to its first phone (the next row
+// may be the only row of a contact named by its number).
+TEST(Rebuild, RowsRightAfterANameRowUpToItsFirstPhone) {
+  struct Case {
+    const char* what;
+    std::vector<IndexValuePiece> entries;
+    std::vector<LinkPiece> links;
+    std::vector<DataPiece> rows;
+    std::vector<SortKeyPiece> sortKeys;
+    // Each contact as "raw id|name|numbers and addresses|company|confidence",
+    // "?" for an unknown id.
+    std::vector<std::string> expected;
+  };
+  auto entry = [](int64_t id, Mime mime, const char* text) {
+    return IndexValuePiece{id, mime, text, "data_mimetype_data1_index:gap"};
+  };
+  const Case cases[] = {
+      {"a name row and the phone after it: a contact of unknown id",
+       {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kPhone, "+1 425 555 0101")}, {}, {}, {},
+       {"?|Ada Byron|+1 425 555 0101||L"}},
+      {"the run ends with its first phone",
+       {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kPhone, "+1 425 555 0101"),
+        entry(702, Mime::kPhone, "+1 425 555 0102")},
+       {}, {}, {}, {"?|Ada Byron|+1 425 555 0101||L"}},
+      {"e-mails and a company, in the order a contact's rows are written; a phone after them is not",
+       {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kEmail, "ada@x.example"),
+        entry(702, Mime::kOrganization, "Acme"), entry(703, Mime::kPhone, "+1 425 555 0101")},
+       {}, {}, {}, {"?|Ada Byron|ada@x.example|Acme|L"}},
+      {"an e-mail after a company is out of order",
+       {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kOrganization, "Acme"),
+        entry(702, Mime::kEmail, "ada@x.example")},
+       {}, {}, {}, {}},
+      {"a hole in the data _ids ends the run",
+       {entry(700, Mime::kName, "Ada Byron"), entry(702, Mime::kPhone, "+1 425 555 0101")}, {}, {}, {}, {}},
+      {"a value a sort key names is another contact's",
+       {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kEmail, "boss@x.example"),
+        entry(702, Mime::kPhone, "+1 425 555 0101")},
+       {}, {}, {{9, "boss@x.example", "raw_contact_sort_key1_index:gap"}}, {}},
+      {"a row of another raw contact ends the run",
+       {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kEmail, "ada@x.example"),
+        entry(702, Mime::kPhone, "+1 425 555 0101")},
+       {{702, 8, "phone_lookup:gap"}}, {}, {}, {"8||+1 425 555 0101||H", "?|Ada Byron|ada@x.example||L"}},
+      {"a name row tied to its raw contact takes the rows after it",
+       {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kPhone, "+1 425 555 0101")},
+       {{700, 7, "name_lookup:gap"}}, {}, {}, {"7|Ada Byron|+1 425 555 0101||L"}},
+      {"a contact that already holds every value is not repeated",
+       {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kPhone, "+1 425 555 0101")}, {},
+       {Row(7, Mime::kName, "Ada Byron"), Row(7, Mime::kPhone, "+1 425 555 0101", "2")}, {},
+       {"7|Ada Byron|+1 425 555 0101||H"}},
+  };
+  for (const Case& c : cases) {
+    Pieces pieces;
+    pieces.indexValues = c.entries;
+    pieces.links = c.links;
+    pieces.data = c.rows;
+    pieces.sortKeys = c.sortKeys;
+    std::vector<std::string> got;
+    for (const RebuiltContact& contact : Rebuild(pieces, {})) {
+      std::string values;
+      for (const RebuiltPhone& p : contact.phones) values += (values.empty() ? "" : " ") + p.number;
+      for (const RebuiltEmail& e : contact.emails) values += (values.empty() ? "" : " ") + e.address;
+      const char* confidence = contact.confidence == Confidence::kHigh     ? "H"
+                               : contact.confidence == Confidence::kMedium ? "M"
+                                                                           : "L";
+      got.push_back((contact.rawContactId ? std::to_string(*contact.rawContactId) : "?") + "|" + contact.name + "|" +
+                    values + "|" + contact.company.value_or("") + "|" + confidence);
+    }
+    EXPECT_EQ(got, c.expected) << c.what;
+  }
 }
 
 // A company that several rows hold does not name a contact that lost its
