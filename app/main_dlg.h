@@ -219,6 +219,7 @@ private:
     CImgButton m_btnContinue;
     CImgButton m_btnStop;
     CImgButton m_btnRecover;
+    CImgButton m_btnDeepScan;
     CImgButton m_btnRefresh;
     CTreeViewEx1 m_tree;
     std::unique_ptr<CListViewCheck1> m_list;

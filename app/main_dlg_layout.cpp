@@ -46,6 +46,8 @@ const CMainDlg::ButtonPlace CMainDlg::kButtons[] = {
     {&CMainDlg::m_btnContinue, CDV_ID_CONTINUE, L"continue.png", 4, -92, -20},
     {&CMainDlg::m_btnStop, CDV_ID_STOP, L"stop.png", 4, -20, -20},
     {&CMainDlg::m_btnRecover, CDV_ID_RECOVER, L"recover.png", 3, -30, -20},
+    // Between Back and Recover, 12 pixels left of Recover's 132.
+    {&CMainDlg::m_btnDeepScan, CDV_ID_DEEP_SCAN, L"deepscan.png", 3, -174, -20},
     {&CMainDlg::m_btnRefresh, CDV_ID_REFRESH, L"refresh.png", 3, -30, -35},
 };
 

@@ -44,7 +44,7 @@ void CMainDlg::PaintFailureTexts(HDC dc) {
 
 std::vector<CImgButton*> CMainDlg::FaceButtons() {
     std::vector<CImgButton*> buttons = {&m_btnMinimize, &m_btnClose, &m_btnMenu, &m_btnHome, &m_btnHelp, &m_btnRefresh};
-    if (m_flow.Page() == MainPage::Results) buttons.insert(buttons.end(), {&m_btnBack, &m_btnRecover, &m_btnPause, &m_btnContinue, &m_btnStop});
+    if (m_flow.Page() == MainPage::Results) buttons.insert(buttons.end(), {&m_btnBack, &m_btnRecover, &m_btnDeepScan, &m_btnPause, &m_btnContinue, &m_btnStop});
     return buttons;
 }
 

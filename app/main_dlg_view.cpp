@@ -22,6 +22,7 @@ void CMainDlg::ApplyView() {
         {MainControl::Continue, m_btnContinue.m_hWnd},
         {MainControl::Stop, m_btnStop.m_hWnd},
         {MainControl::Recover, m_btnRecover.m_hWnd},
+        {MainControl::DeepScan, m_btnDeepScan.m_hWnd},
         {MainControl::Refresh, m_btnRefresh.m_hWnd},
         {MainControl::HelpLink, m_helpLink.m_hWnd},
         {MainControl::Tree, m_tree.m_hWnd},

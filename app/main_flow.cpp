@@ -64,6 +64,14 @@ bool MainFlow::On(MainEvent event) {
         StartWorker(WorkerPhase::Idle);
         m_recovered = true;
         return true;
+    case MainEvent::DeepScanStarted:
+        if (!Offers(MainControl::DeepScan)) return false;
+        StartWorker(WorkerPhase::DeepScanning);
+        return true;
+    case MainEvent::DeepScanFinished:
+        if (m_phase != WorkerPhase::DeepScanning) return false;
+        StartWorker(WorkerPhase::Idle);
+        return true;
     case MainEvent::BackConfirmed:
         if (!Offers(MainControl::Back)) return false;
         StartWorker(WorkerPhase::Acquiring);
@@ -88,7 +96,8 @@ MainView MainFlow::View() const {
     const bool failurePage =
         m_page == MainPage::Device && m_loadState == AcquisitionState::Failed && idle;
     const bool working = WorkerPausable();
-    const bool stoppable = m_phase == WorkerPhase::Recovering || (m_phase == WorkerPhase::Loading && m_loadCounted);
+    const bool stoppable = m_phase == WorkerPhase::Recovering || m_phase == WorkerPhase::DeepScanning ||
+                           (m_phase == WorkerPhase::Loading && m_loadCounted);
 
     show(MainControl::Refresh, failurePage);
     show(MainControl::HelpLink, failurePage);
@@ -97,6 +106,8 @@ MainView MainFlow::View() const {
     show(MainControl::ContactCard, results && m_listFilled);
     show(MainControl::Back, results && idle && !m_recovered);
     show(MainControl::Recover, results && idle);
+    // The deep scan reads the copy the results came from: offered with Recover.
+    show(MainControl::DeepScan, results && idle);
     show(MainControl::Progress, working);
     show(MainControl::Animation, working);
     show(MainControl::Pause, stoppable && !m_paused);

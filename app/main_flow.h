@@ -21,7 +21,7 @@ enum class MainPage : int { Device = 1, Results = 2 };
 enum class AcquisitionState : int { Acquiring = -1, Failed = 0, Loaded = 1 };
 
 // Which of the window's workers runs; at most one at a time.
-enum class WorkerPhase { Idle, Acquiring, Loading, Recovering };
+enum class WorkerPhase { Idle, Acquiring, Loading, Recovering, DeepScanning };
 
 enum class MainEvent {
     Started,            // the window is up; the first read of the phone starts
@@ -35,6 +35,8 @@ enum class MainEvent {
     Stop,
     RecoverStarted,     // records ticked, folder chosen: the recovery worker starts
     RecoverFinished,
+    DeepScanStarted,    // Deep Scan pressed in the results: the deep-scan worker starts
+    DeepScanFinished,   // the deep-scan worker ended (done, stopped or failed)
     BackConfirmed,      // Back answered Yes: the results go, the phone is read again
     Refresh,
 };
@@ -46,6 +48,7 @@ enum class MainControl : std::size_t {
     Continue,
     Stop,
     Recover,
+    DeepScan,
     Refresh,
     HelpLink,
     Tree,
@@ -70,7 +73,7 @@ struct MainView {
 class MainFlow {
 public:
     // True when the event applies in the current state and was taken; an
-    // event that does not apply (Pause with no load or recovery running,
+    // event that does not apply (Pause with no load, recovery or deep scan running,
     // Back while a worker runs, a finish of a worker that is not running)
     // changes nothing.
     bool On(MainEvent event);
@@ -87,7 +90,8 @@ public:
 
 private:
     bool WorkerPausable() const {
-        return m_phase == WorkerPhase::Loading || m_phase == WorkerPhase::Recovering;
+        return m_phase == WorkerPhase::Loading || m_phase == WorkerPhase::Recovering ||
+               m_phase == WorkerPhase::DeepScanning;
     }
     void StartWorker(WorkerPhase phase);
 

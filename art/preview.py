@@ -255,6 +255,7 @@ def scenes(images):
     m.list_view(ROWS)
     m.card("Tomasz Wolny", [], [("Mobile:", "+48 601 234 567")])
     m.button("back.png", 20, -20, 3)
+    m.button("deepscan.png", -174, -20, 3)
     m.button("recover.png", -30, -20, 3, state=1)
     out["results"] = m.scene
 

@@ -45,6 +45,7 @@ SKINS = {
     "pause.png": ("strip", 4, 384, 30),
     "continue.png": ("strip", 4, 384, 30),
     "stop.png": ("strip", 4, 264, 30),
+    "deepscan.png": ("strip", 3, 372, 34),
     "recover.png": ("strip", 3, 396, 34),
     "refresh.png": ("strip", 3, 396, 34),
     "animate.png": ("strip", 8, 144, 18),

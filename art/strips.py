@@ -50,6 +50,12 @@ GLYPHS = {
                'stroke-linecap="round" stroke-linejoin="round"/>'
                '<path d="M1.2 8 V10.6 H10.8 V8" fill="none" stroke="{ink}" stroke-width="1.6" '
                'stroke-linecap="round" stroke-linejoin="round"/>',
+    # A magnifying glass over the stacked pages it looks through.
+    "deepscan": '<path d="M1.2 2.2 H6.4 M1.2 5 H3.6 M1.2 7.8 H3" fill="none" stroke="{ink}" stroke-width="1.3" '
+                'stroke-linecap="round"/>'
+                '<circle cx="7.2" cy="6.2" r="2.9" fill="none" stroke="{ink}" stroke-width="1.5"/>'
+                '<path d="M9.3 8.3 L11.2 10.3" fill="none" stroke="{ink}" stroke-width="1.8" '
+                'stroke-linecap="round"/>',
     "refresh": '<path d="M10 4.2 A4.6 4.6 0 1 0 10.6 7.2" fill="none" stroke="{ink}" stroke-width="1.7" '
                'stroke-linecap="round"/>'
                '<path d="M7.4 0.9 L11.3 1.2 L10.6 5.1 Z" fill="{ink}"/>',
@@ -249,6 +255,7 @@ STRIPS = {
     "pause": lambda: push_strip("Pause", "pause", 96, 30, 4, "secondary"),
     "continue": lambda: push_strip("Continue", "continue", 96, 30, 4, "secondary", glyph_ink=P.SUCCESS),
     "stop": lambda: push_strip("Stop", "stop", 66, 30, 4, "secondary", glyph_ink=P.DANGER),
+    "deepscan": lambda: push_strip("Deep Scan", "deepscan", 124, 34, 3, "secondary"),
     "recover": lambda: push_strip("Recover", "recover", 132, 34, 3, "primary"),
     "refresh": lambda: push_strip("Refresh", "refresh", 132, 34, 3, "primary"),
     # Message box and about box.

@@ -20,6 +20,7 @@
 #define CDV_ID_SUPPORT 1031
 #define CDV_ID_BACK 1032
 #define CDV_ID_REFRESH 1033
+#define CDV_ID_DEEP_SCAN 1034
 // The help link's static; a template may store it as 0xFFFF.
 #define CDV_ID_HELP_LINK (-1)
 

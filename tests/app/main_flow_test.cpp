@@ -29,8 +29,9 @@ MainView Showing(std::initializer_list<MainControl> controls, bool running = fal
 }
 
 std::string Names(const MainView& view) {
-    static const char* const kNames[] = {"Back", "Pause",       "Continue", "Stop",     "Recover",  "Refresh",
+    static const char* const kNames[] = {"Back", "Pause",       "Continue", "Stop",     "Recover",  "DeepScan", "Refresh",
                                          "HelpLink", "Tree", "List", "ContactCard", "Progress", "Animation"};
+    static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<std::size_t>(MainControl::Count), "one name per control");
     std::string names;
     for (std::size_t i = 0; i < view.shown.size(); ++i) {
         if (view.shown[i]) names += std::string(kNames[i]) + " ";
@@ -54,6 +55,8 @@ const std::vector<MainEvent> kLoadingCounted = {E::Started, E::CopyArrived, E::L
 const std::vector<MainEvent> kResults = {E::Started, E::CopyArrived, E::LoadCounted, E::LoadFinished, E::ListFilled};
 const std::vector<MainEvent> kRecovering = {E::Started,      E::CopyArrived, E::LoadCounted,
                                             E::LoadFinished, E::ListFilled,  E::RecoverStarted};
+const std::vector<MainEvent> kDeepScanning = {E::Started,      E::CopyArrived, E::LoadCounted,
+                                              E::LoadFinished, E::ListFilled,  E::DeepScanStarted};
 
 std::vector<MainEvent> Then(std::vector<MainEvent> events, std::initializer_list<MainEvent> more) {
     events.insert(events.end(), more);
@@ -89,19 +92,40 @@ TEST(MainFlow, EachStateShowsWhatTheStateTableSays) {
          AcquisitionState::Loaded, WorkerPhase::Loading,
          Showing({C::Tree, C::Progress, C::Animation, C::Continue, C::Stop})},
         {"results after a stopped load", Then(kLoadingCounted, {E::Pause, E::Stop, E::LoadFinished}),
-         MainPage::Results, AcquisitionState::Loaded, WorkerPhase::Idle, Showing({C::Tree, C::Back, C::Recover})},
+         MainPage::Results, AcquisitionState::Loaded, WorkerPhase::Idle, Showing({C::Tree, C::Back, C::Recover, C::DeepScan})},
         {"results", kResults, MainPage::Results, AcquisitionState::Loaded, WorkerPhase::Idle,
-         Showing({C::Tree, C::List, C::ContactCard, C::Back, C::Recover})},
+         Showing({C::Tree, C::List, C::ContactCard, C::Back, C::Recover, C::DeepScan})},
         {"recovering", kRecovering, MainPage::Results, AcquisitionState::Loaded, WorkerPhase::Recovering,
          Showing({C::Tree, C::List, C::ContactCard, C::Progress, C::Animation, C::Pause, C::Stop}, true)},
         {"recovery paused", Then(kRecovering, {E::Pause}), MainPage::Results, AcquisitionState::Loaded,
          WorkerPhase::Recovering,
          Showing({C::Tree, C::List, C::ContactCard, C::Progress, C::Animation, C::Continue, C::Stop})},
         {"results after recovery", Then(kRecovering, {E::Pause, E::Stop, E::RecoverFinished}), MainPage::Results,
-         AcquisitionState::Loaded, WorkerPhase::Idle, Showing({C::Tree, C::List, C::ContactCard, C::Recover})},
+         AcquisitionState::Loaded, WorkerPhase::Idle,
+         Showing({C::Tree, C::List, C::ContactCard, C::Recover, C::DeepScan})},
         {"recovering again", Then(kRecovering, {E::RecoverFinished, E::RecoverStarted}), MainPage::Results,
          AcquisitionState::Loaded, WorkerPhase::Recovering,
          Showing({C::Tree, C::List, C::ContactCard, C::Progress, C::Animation, C::Pause, C::Stop}, true)},
+        {"deep scanning", kDeepScanning, MainPage::Results, AcquisitionState::Loaded, WorkerPhase::DeepScanning,
+         Showing({C::Tree, C::List, C::ContactCard, C::Progress, C::Animation, C::Pause, C::Stop}, true)},
+        {"deep scan paused", Then(kDeepScanning, {E::Pause}), MainPage::Results, AcquisitionState::Loaded,
+         WorkerPhase::DeepScanning,
+         Showing({C::Tree, C::List, C::ContactCard, C::Progress, C::Animation, C::Continue, C::Stop})},
+        {"results after a deep scan", Then(kDeepScanning, {E::DeepScanFinished}), MainPage::Results,
+         AcquisitionState::Loaded, WorkerPhase::Idle,
+         Showing({C::Tree, C::List, C::ContactCard, C::Back, C::Recover, C::DeepScan})},
+        {"results after a paused, stopped deep scan", Then(kDeepScanning, {E::Pause, E::Stop, E::DeepScanFinished}),
+         MainPage::Results, AcquisitionState::Loaded, WorkerPhase::Idle,
+         Showing({C::Tree, C::List, C::ContactCard, C::Back, C::Recover, C::DeepScan})},
+        // Recover after a deep scan, then a second deep scan: Back stays away.
+        {"deep scan after recovery", Then(kRecovering, {E::RecoverFinished, E::DeepScanStarted, E::DeepScanFinished}),
+         MainPage::Results, AcquisitionState::Loaded, WorkerPhase::Idle,
+         Showing({C::Tree, C::List, C::ContactCard, C::Recover, C::DeepScan})},
+        {"recovering after a deep scan", Then(kDeepScanning, {E::DeepScanFinished, E::RecoverStarted}),
+         MainPage::Results, AcquisitionState::Loaded, WorkerPhase::Recovering,
+         Showing({C::Tree, C::List, C::ContactCard, C::Progress, C::Animation, C::Pause, C::Stop}, true)},
+        {"back after a deep scan", Then(kDeepScanning, {E::DeepScanFinished, E::BackConfirmed}), MainPage::Device,
+         AcquisitionState::Acquiring, WorkerPhase::Acquiring, Showing({})},
         {"back answered yes", Then(kResults, {E::BackConfirmed}), MainPage::Device, AcquisitionState::Acquiring,
          WorkerPhase::Acquiring, Showing({})},
         // The new load shows no list until it is filled again.
@@ -159,6 +183,19 @@ TEST(MainFlow, EventsThatDoNotApplyChangeNothing) {
         {"recovering", kRecovering, E::LoadFinished},
         {"after recovery", Then(kRecovering, {E::RecoverFinished}), E::BackConfirmed},
         {"device page", Then(kResults, {E::BackConfirmed}), E::ListFilled},
+        {"acquiring", kAcquiring, E::DeepScanStarted},
+        {"failed", kFailed, E::DeepScanStarted},
+        {"loading", kLoadingCounted, E::DeepScanStarted},
+        {"loading", kLoadingCounted, E::DeepScanFinished},
+        {"results", kResults, E::DeepScanFinished},
+        {"recovering", kRecovering, E::DeepScanStarted},
+        {"recovering", kRecovering, E::DeepScanFinished},
+        {"deep scanning", kDeepScanning, E::DeepScanStarted},
+        {"deep scanning", kDeepScanning, E::BackConfirmed},
+        {"deep scanning", kDeepScanning, E::RecoverStarted},
+        {"deep scanning", kDeepScanning, E::RecoverFinished},
+        {"deep scanning", kDeepScanning, E::LoadFinished},
+        {"deep scan stopping", Then(kDeepScanning, {E::Stop}), E::Pause},
     };
     for (const Case& c : cases) {
         MainFlow flow = Through(c.events);

@@ -79,6 +79,7 @@ const SkinFile kSkinFiles[] = {
     {"continue.png", Format::Png, 4, true},     {"stop.png", Format::Png, 4, true},
     {"menu.png", Format::Png, 3, true},         {"back.png", Format::Png, 3, true},
     {"recover.png", Format::Png, 3, true},      {"refresh.png", Format::Png, 3, true},
+    {"deepscan.png", Format::Png, 3, true},
     {"contacts.png", Format::Png, 1, true},     {"loaddata.gif", Format::Gif, 1, false},
     {"loadfail.png", Format::Png, 1, false},    {"animate.png", Format::Png, 8, true},
     {"list_hearder.bmp", Format::Bmp, 1, false}, {"inc.png", Format::Png, 1, true},
@@ -224,17 +225,20 @@ TEST(SkinLayout, FooterControlsShownTogetherDoNotCollide) {
     const Rect stop = Place(-20, -20, FrameSize("stop.png", 4));
     const Rect back = Place(20, -20, FrameSize("back.png", 3));
     const Rect recover = Place(-30, -20, FrameSize("recover.png", 3));
+    const Rect deepScan = Place(-174, -20, FrameSize("deepscan.png", 3));
 
     // Pause and continue take turns in one place.
     EXPECT_EQ(Describe(pause), Describe(cont));
     for (const auto& [name, r] : std::vector<std::pair<std::string, Rect>>{
-             {"spinner", spinner}, {"pause", pause}, {"stop", stop}, {"back", back}, {"recover", recover}})
+             {"spinner", spinner}, {"pause", pause}, {"stop", stop}, {"back", back}, {"recover", recover}, {"deep scan", deepScan}})
         EXPECT_TRUE(Inside(r, footer)) << name << " " << Describe(r);
 
     // Loading or recovering: spinner, progress bar, pause (or continue) and stop.
     ExpectApart({{"spinner", spinner}, {"progress", progress}, {"pause", pause}, {"stop", stop}});
-    // Results: back and recover.
-    ExpectApart({{"back", back}, {"recover", recover}});
+    // Results: back, deep scan and recover, in that order from the left.
+    ExpectApart({{"back", back}, {"deep scan", deepScan}, {"recover", recover}});
+    EXPECT_LT(back.right, deepScan.left);
+    EXPECT_LT(deepScan.right, recover.left);
     // The spinner sits beside the bar's middle.
     EXPECT_NEAR(spinner.top + frame.height / 2.0, progress.top + 10, 2.0);
 }

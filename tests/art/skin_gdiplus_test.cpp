@@ -64,7 +64,7 @@ const Picture kPictures[] = {
     {"ok.png", 4, true},         {"cancel.png", 4, true},     {"yes.png", 4, true},
     {"no.png", 4, true},         {"warn.png", 1, true},       {"info.png", 1, true},
     {"error.png", 1, true},      {"right.png", 1, true},      {"contactperson.png", 1, true},
-    {"aboutbk.png", 1, false},
+    {"aboutbk.png", 1, false},   {"deepscan.png", 3, true},
 };
 
 TEST(SkinGdiplus, EveryPictureDecodesAtItsFileSize) {
