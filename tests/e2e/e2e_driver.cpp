@@ -10,7 +10,12 @@
 //   failure:T          the failure page (Refresh shown)
 //   shot:NAME          PICTURE_FOLDER\NAME.png of the window (or of the open box)
 //   shot:NAME:card     ... of the contact card alone
+//   worker:T           a worker runs (its progress bar is shown): the phone has
+//                      been read and the load started
 //   rows               prints the list's row count
+//   memory             prints the program's working set now, its highest since
+//                      the last memory step (sampled while steps wait) and its
+//                      highest of the whole run, in MB
 //   list:PATH          writes the list's rows to PATH, one UTF-8 line each:
 //                      name TAB phone
 //   table:PATH         ... name TAB phone TAB company TAB email
@@ -43,6 +48,7 @@
 #include <commctrl.h>
 #include <objidl.h>
 #include <gdiplus.h>
+#include <psapi.h>
 #include <shlobj.h>
 
 #include <fcntl.h>
@@ -76,9 +82,19 @@ struct Run {
   ULONGLONG start = 0;
   std::wstring pictures;
   std::wstring programFolder;
+  SIZE_T peakSinceMark = 0;  // the working set's highest sample since the last memory step
 
   ULONGLONG Elapsed() const { return ::GetTickCount64() - start; }
   bool Ended() const { return ::WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }
+  bool Memory(PROCESS_MEMORY_COUNTERS_EX* counters) const {
+    counters->cb = sizeof(*counters);
+    return ::GetProcessMemoryInfo(process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(counters),
+                                  sizeof(*counters)) != FALSE;
+  }
+  void SampleMemory() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    if (Memory(&counters) && counters.WorkingSetSize > peakSinceMark) peakSinceMark = counters.WorkingSetSize;
+  }
 };
 
 bool Visible(HWND h) { return h != nullptr && ::IsWindowVisible(h) != FALSE; }
@@ -207,6 +223,7 @@ bool WaitUntil(Run& run, double seconds, Condition done) {
     if (run.main == nullptr) run.main = TopWindow(run, nullptr);
     if (done()) return true;
     if (run.Ended() || ::GetTickCount64() > until) return false;
+    run.SampleMemory();
     ::Sleep(50);
   }
 }
@@ -422,6 +439,19 @@ bool Step(Run& run, const std::vector<std::wstring>& parts, std::string* result)
     HWND target = box != nullptr ? box : run.main;
     if (parts.size() > 2 && parts[2] == L"card") target = run.main != nullptr ? Card(run) : nullptr;
     return target != nullptr && SaveWindowPicture(target, run.pictures + L"\\" + parts[1] + L".png");
+  }
+  if (verb == L"worker") return WaitUntil(run, Seconds(parts, 1, 60), [&] { return WorkerShown(run); });
+  if (verb == L"memory") {
+    run.SampleMemory();
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    if (!run.Memory(&counters)) return false;
+    constexpr double kMb = 1024.0 * 1024.0;
+    char text[128];
+    std::snprintf(text, sizeof(text), "now %.0f MB, peak %.0f MB, run peak %.0f MB", counters.WorkingSetSize / kMb,
+                  run.peakSinceMark / kMb, counters.PeakWorkingSetSize / kMb);
+    *result = text;
+    run.peakSinceMark = 0;
+    return true;
   }
   if (verb == L"rows") {
     HWND list = List(run);
