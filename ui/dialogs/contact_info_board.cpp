@@ -1,6 +1,5 @@
 #include "ui/dialogs/contact_info_board.h"
 
-#include "contacts/card_content.h"
 #include "ui/controls/font_pool.h"
 #include "ui/controls/name_text.h"
 #include "ui/controls/skin.h"
@@ -47,9 +46,8 @@ void CContactInfoBoard::OnInitDialog(ContactCardOwner* owner) {
 void CContactInfoBoard::Fill(const ContactRecord* record) {
     if (record == nullptr) return;
 
-    static const ReaderLists kNoLists;
-    const ReaderLists& lists = m_owner != nullptr ? m_owner->CardLists() : kNoLists;
-    const CardContent content = BuildCardContent(*record, lists.data, lists.mimeTypes);
+    const CardContent content =
+        m_owner != nullptr ? m_owner->CardContentOf(*record) : BuildCardContent(*record, nullptr, nullptr);
     m_name = content.name;
     for (int i = 0; i < 3; ++i) m_organization[i] = content.organization[i];
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "contacts/card_content.h"
 #include "contacts/records.h"
 #include "ui/controls/skinned_window.h"
 #include "ui/dialogs/contact_info_line.h"
@@ -29,6 +30,12 @@ class ContactCardOwner {
 public:
     virtual ~ContactCardOwner() = default;
     virtual const ReaderLists& CardLists() const = 0;
+    // What the card shows for `record`: by default its lines from CardLists();
+    // an owner that holds other records (whole rebuilt contacts) answers for them.
+    virtual CardContent CardContentOf(const ContactRecord& record) const {
+        const ReaderLists& lists = CardLists();
+        return BuildCardContent(record, lists.data, lists.mimeTypes);
+    }
 };
 
 class CContactInfoBoard : public fw::CDialogImpl<CContactInfoBoard>, public SkinnedWindow {
