@@ -13,5 +13,7 @@ constexpr UINT kMsgAcquisitionFinished = WM_USER + 111;
 // Load worker -> main window, sent once it has counted its records: pause
 // and stop are offered from then on. Private to the window class.
 constexpr UINT kMsgLoadCounted = WM_APP + 1;
+// Deep-scan worker -> main window, posted at its end. Private to the window class.
+constexpr UINT kMsgDeepScanFinished = WM_APP + 2;
 // Update-check worker -> main window when an update exists; wParam the check's result.
 constexpr UINT kMsgUpdateAvailable = WM_USER + 112;

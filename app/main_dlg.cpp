@@ -54,6 +54,10 @@ bool CMainDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
         if (!m_closing) OnRecoverFinished();
         result = 0;
         return true;
+    case kMsgDeepScanFinished:
+        if (!m_closing) OnDeepScanFinished();
+        result = 0;
+        return true;
     case kMsgUpdateAvailable:
         if (wParam != 0 && !m_closing) LaunchUpdater();
         result = 0;
@@ -123,6 +127,10 @@ bool CMainDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
             OnRecover();
             result = 0;
             return true;
+        case CDV_ID_DEEP_SCAN:
+            OnDeepScan();
+            result = 0;
+            return true;
         case CDV_ID_BACK:
             OnBack();
             result = 0;
@@ -182,6 +190,7 @@ MainDlgProbe CMainDlg::Probe() {
     probe.contactCard = m_contactCard.get();
     probe.helpLink = &m_helpLink;
     probe.loaded = &m_loaded;
+    probe.deep = &m_deep;
     return probe;
 }
 

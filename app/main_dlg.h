@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/acquisition_win.h"
+#include "app/deep_results.h"
 #include "app/copy_arrival_win.h"
 #include "app/folder_picker_win.h"
 #include "app/main_flow.h"
@@ -26,6 +27,7 @@
 #include "contacts/contacts_export.h"
 #include "contacts/loaded_contacts.h"
 #include "contacts/record_ticks.h"
+#include "deepscan/deep_scan.h"
 #include "platform/siftdb/siftdb_stop_win.h"
 #include "ui/controls/animate_img.h"
 #include "ui/controls/img_button.h"
@@ -81,6 +83,7 @@ struct MainDlgProbe {
     CContactInfoBoard* contactCard = nullptr;
     const CMyHyperLink* helpLink = nullptr;
     LoadedContacts* loaded = nullptr;
+    const DeepResults* deep = nullptr;
 };
 
 class CMainDlg : public fw::CDialogImpl<CMainDlg>, public ContactCardOwner, public SkinnedWindow {
@@ -95,6 +98,7 @@ public:
 
     bool ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     const ReaderLists& CardLists() const override { return m_loaded.lists; }
+    CardContent CardContentOf(const ContactRecord& record) const override;
     void PaintFace(HDC dc, const RECT& client) override;
 
     // Ends the modal loop with `code` (1000 from the close button, 0 from the
@@ -161,6 +165,10 @@ private:
     void OnRecoverFinished();
     int CountTickedRecords() const;
 
+    // Deep Scan (main_dlg_deep_scan.cpp).
+    void OnDeepScan();
+    void OnDeepScanFinished();
+
     // Menu, web pages and updates (main_dlg_menu.cpp).
     void OnMenu();
     void StartUpdateCheck();
@@ -195,6 +203,13 @@ private:
     HTREEITEM m_rootItem = nullptr;
     HTREEITEM m_contactsItem = nullptr;
     ExportResult m_lastExport;             // written by the recovery worker before it reports
+    std::vector<ExportedContact> m_deepSection;  // the deleted section of the running recover
+    std::vector<ExportContact> m_vcardContacts;  // contacts.vcf of the running recover
+    std::u16string m_lastVCardPath;        // contacts.vcf of the last recover after a deep scan; empty when none
+    bool m_lastVCardFailed = false;
+    // The deep scan's rows once a scan has finished; dropped with the results.
+    DeepResults m_deep;
+    deep::DeepScanResult m_deepPending;    // written by the deep-scan worker before it reports
     std::unique_ptr<ContactsReader> m_reader;
     TickAllRecords m_tickAll;              // the Contacts item's tick, held back while a load runs
     bool m_closing = false;

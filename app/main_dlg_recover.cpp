@@ -8,6 +8,9 @@
 
 #include "app/custom_messages.h"
 #include "contacts/export_paths.h"
+#include "export/deep_txt.h"
+#include "export/output_file.h"
+#include "export/vcard_writer.h"
 #include "base/local_time.h"
 #include "app/window_worker_control.h"
 #include "ui/dialogs/msg_box.h"
@@ -22,10 +25,28 @@ int CMainDlg::CountTickedRecords() const {
          child = m_tree.GetNextItem(child, TVGN_NEXT), ++walked) {
         const TreeItemData* data = m_tree.ItemRecord(child);
         if (data == nullptr || data->hasData == 0) continue;
-        if (child == m_contactsItem) count += CountTickedForRecover(m_loaded);
+        if (child != m_contactsItem) continue;
+        if (m_deep.Active()) {
+            const std::vector<ExportedContact> section = DeletedSectionOf(TickedDeepContacts(m_loaded, m_deep));
+            ExportRequest request;
+            request.deletedContacts = &section;
+            count += CountTickedForExport(request, m_loaded);
+        } else {
+            count += CountTickedForRecover(m_loaded);
+        }
     }
     return count;
 }
+
+namespace {
+
+// contacts.vcf beside the contacts.txt at `txtPath`.
+std::u16string VCardPathBeside(const std::u16string& txtPath) {
+    const size_t slash = txtPath.find_last_of(u"\\/");
+    return (slash == std::u16string::npos ? std::u16string() : txtPath.substr(0, slash + 1)) + u"contacts.vcf";
+}
+
+}  // namespace
 
 void CMainDlg::OnRecover() {
     // Offered only in the results with no worker running: a recovery must
@@ -67,11 +88,24 @@ void CMainDlg::OnRecover() {
     request.contactsLabel.assign(label.begin(), label.end());
     request.everyRecordTicked = m_tree.StateIndex(m_contactsItem) == kTicked;
     request.selectedCount = m_tickedCount;
+    // After a deep scan the deleted section holds the rebuilt contacts, and
+    // contacts.vcf goes beside contacts.txt; both are taken as ticked now.
+    const bool deepScanned = m_deep.Active();
+    m_deepSection.clear();
+    m_vcardContacts.clear();
+    if (deepScanned) {
+        const std::vector<deep::RebuiltContact> tickedDeep = TickedDeepContacts(m_loaded, m_deep);
+        m_deepSection = DeletedSectionOf(tickedDeep);
+        m_vcardContacts = VCardContactsOf(m_loaded, tickedDeep);
+        request.deletedContacts = &m_deepSection;
+    }
 
     m_lastExport = ExportResult{};
+    m_lastVCardPath.clear();
+    m_lastVCardFailed = false;
     HWND window = m_hWnd;
     HWND progress = m_progress;
-    StartWorker([this, window, progress, request, exportContacts] {
+    StartWorker([this, window, progress, request, exportContacts, deepScanned] {
         if (exportContacts) {
             WindowWorkerControl control(m_hPauseEvent, m_stopRequested, progress);
             try {
@@ -79,6 +113,16 @@ void CMainDlg::OnRecover() {
             } catch (...) {
                 m_lastExport.status = ExportStatus::WriteFailed;
                 m_lastExport.failedLines = std::max(m_lastExport.failedLines, 1);
+            }
+            // A stopped recover wrote part of the text: no vCard claims more.
+            if (deepScanned && m_lastExport.status != ExportStatus::Stopped && !m_lastExport.filePath.empty()) {
+                m_lastVCardPath = VCardPathBeside(m_lastExport.filePath);
+                try {
+                    m_lastVCardFailed = !WriteOutputFile(
+                        m_lastVCardPath, [this](std::ostream& out) { return WriteVCards(out, m_vcardContacts); });
+                } catch (...) {
+                    m_lastVCardFailed = true;
+                }
             }
         }
         ::PostMessageW(window, kMsgRecoverFinished, 0, 0);
@@ -100,8 +144,19 @@ void CMainDlg::OnRecoverFinished() {
                         m_hWnd);
         return;
     }
-    wchar_t text[128];
-    std::swprintf(text, 128, L"Recovering finished, %d files have been recovered.", m_loaded.processedCount);
+    if (m_lastVCardFailed) {
+        const std::wstring path(m_lastVCardPath.begin(), m_lastVCardPath.end());
+        box.ShowMessage(kMsgBoxError, kMsgBoxOk, L"Recovering finished, but " + path + L" could not be written.",
+                        m_hWnd);
+        return;
+    }
+    wchar_t text[160];
+    if (!m_lastVCardPath.empty()) {
+        std::swprintf(text, 160, L"Recovering finished, %d files have been recovered to contacts.txt and contacts.vcf.",
+                      m_loaded.processedCount);
+    } else {
+        std::swprintf(text, 160, L"Recovering finished, %d files have been recovered.", m_loaded.processedCount);
+    }
     box.ShowMessage(kMsgBoxSuccess, kMsgBoxOk, text, m_hWnd);
 }
 

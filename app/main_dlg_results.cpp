@@ -81,7 +81,7 @@ void CMainDlg::FillContactsList() {
         m_list->SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
     }
 
-    const std::vector<ListRow> rows = BuildListRows(m_loaded);
+    const std::vector<ListRow> rows = m_deep.Active() ? BuildDeepListRows(m_loaded, m_deep) : BuildListRows(m_loaded);
     // Tens of thousands of rows: the list neither repaints nor re-measures its
     // scroll range until the last one is in.
     m_list->SendMessage(WM_SETREDRAW, FALSE);
@@ -128,7 +128,10 @@ void CMainDlg::OnTreeItemTick(HTREEITEM item, LPARAM ticked) {
             m_list->SetItemState(row, INDEXTOSTATEIMAGEMASK(TickStateFor(on)), LVIS_STATEIMAGEMASK);
         }
     }
-    if (item == m_contactsItem) m_tickAll.Tick(m_loaded, on);
+    if (item == m_contactsItem) {
+        m_tickAll.Tick(m_loaded, on);
+        m_deep.TickAll(on);
+    }
 }
 
 void CMainDlg::OnRowTick(int row, LPARAM ticked) {

@@ -302,6 +302,7 @@ void CMainDlg::ClearResults() {
         if (m_contactCard->IsWindow()) m_contactCard->DestroyWindow();
         m_contactCard.reset();
     }
+    m_deep.Clear();
     m_loaded.Clear();
 }
 

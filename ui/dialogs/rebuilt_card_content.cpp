@@ -16,33 +16,33 @@ struct TableWords {
   const char* words;
 };
 
+// Longest names first: an index is named after its table ("phone_lookup_index").
 const TableWords kTables[] = {
-    {"data", "the data table"},
-    {"raw_contacts", "the raw contacts table"},
-    {"contacts", "the contacts table"},
+    {"raw_contact_sort_key", "the raw contacts table"},
     {"deleted_contacts", "the deleted contacts table"},
-    {"phone_lookup", "the phone number index table"},
-    {"name_lookup", "the name index table"},
-    {"data_mimetype_data1_index", "the data table's value index"},
-    {"data_raw_contact_id", "the data table's contact index"},
-    {"raw_contact_sort_key1_index", "the contacts' sort index"},
+    {"raw_contacts", "the raw contacts table"},
+    {"phone_lookup", "the phone lookup table"},
+    {"name_lookup", "the name lookup table"},
+    {"contacts", "the contacts table"},
+    {"data", "the data table"},
 };
 
 std::string TableInWords(const std::string& table) {
   for (const TableWords& t : kTables) {
-    if (table == t.table) return t.words;
+    if (table.rfind(t.table, 0) == 0) return t.words;
   }
   std::string words = table;
   std::replace(words.begin(), words.end(), '_', ' ');
   return "the " + words + " table";
 }
 
-// "data:freeblock" -> "deleted rows of the data table"; the log and the
-// journal are named as files, whatever table their pages held.
+// "data:freeblock" -> "deleted rows of the data table"; the database file,
+// the log and the journal are named as files, whatever table their pages held.
 std::string SourceInWords(const std::string& source) {
   const size_t colon = source.rfind(':');
   const std::string table = colon == std::string::npos ? source : source.substr(0, colon);
   const std::string place = colon == std::string::npos ? std::string() : source.substr(colon + 1);
+  if (place == "main") return "the database file";
   if (place == "wal") return "the write-ahead log";
   if (place == "journal") return "the rollback journal";
   if (place == "freelist") return "free pages of the database";

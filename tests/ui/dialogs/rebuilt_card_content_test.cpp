@@ -66,7 +66,12 @@ TEST(RebuiltCard, SourcesInWords) {
       {{"data:page", "data:gap"}, u"deleted rows of the data table"},
       {{"data_mimetype_data1_index:freelist"}, u"free pages of the database"},
       {{"raw_contacts:journal", "name_lookup:freeblock"},
-       u"the rollback journal, deleted rows of the name index table"},
+       u"the rollback journal, deleted rows of the name lookup table"},
+      // Indexes count as their tables; pieces of the current file name the file.
+      {{"data_mimetype_data1_index:freeblock", "data:main", "phone_lookup_min_match_index:gap", "data:freeblock",
+        "raw_contact_sort_key1_index:page"},
+       u"deleted rows of the data table, the database file, deleted rows of the phone lookup table, "
+       u"deleted rows of the raw contacts table"},
       {{"some_new_table:gap"}, u"deleted rows of the some new table table"},
       {{}, u""},
   };
