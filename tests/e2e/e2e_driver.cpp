@@ -21,8 +21,9 @@
 //   table:PATH         ... name TAB phone TAB company TAB email
 //   deep:T             clicks Deep Scan and waits until its worker has run and
 //                      the results page is back, with no worker, the list refilled
-//   tick-all           ticks the list header's box unless it is ticked, and waits
-//                      until every row is ticked
+//   tick-all           ticks every row with the list header's box and waits until
+//                      every row is ticked; a box shown ticked is first clicked
+//                      off, and every row must follow it
 //   select:ROW         clicks the row (a number, or "filled": the first row whose
 //                      phone, company and email are all shown) and waits until the
 //                      click has been handled, so the card shows that row
@@ -363,11 +364,11 @@ bool SelectRow(Run& run, HWND list, int row) {
   return handled;
 }
 
-bool AllRowsTicked(HWND list) {
+bool AllRowsAre(HWND list, bool ticked) {
   const int rows = RowCount(list);
   for (int row = 0; row < rows; ++row) {
     const LRESULT state = ::SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
-    if (((state & LVIS_STATEIMAGEMASK) >> 12) != kTicked) return false;
+    if ((((state & LVIS_STATEIMAGEMASK) >> 12) == kTicked) != ticked) return false;
   }
   return true;
 }
@@ -497,8 +498,13 @@ bool Step(Run& run, const std::vector<std::wstring>& parts, std::string* result)
     HWND header = list != nullptr ? reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0)) : nullptr;
     HWND box = header != nullptr ? ::FindWindowExW(header, nullptr, L"Button", nullptr) : nullptr;
     if (box == nullptr) return false;
-    if (::SendMessageW(box, BM_GETCHECK, 0, 0) != BST_CHECKED && !Click(box)) return false;
-    return WaitUntil(run, Seconds(parts, 1, 30), [&] { return AllRowsTicked(list); });
+    const double seconds = Seconds(parts, 1, 30);
+    if (::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED &&
+        !(Click(box) && WaitUntil(run, seconds, [&] { return AllRowsAre(list, false); }))) {
+      *result = "(the rows did not follow the box clicked off)";
+      return false;
+    }
+    return Click(box) && WaitUntil(run, seconds, [&] { return AllRowsAre(list, true); });
   }
   if (verb == L"select" && parts.size() > 1) {
     HWND list = List(run);
