@@ -242,11 +242,7 @@ def check_txt(path, database, deleted, earlier):
 
 
 def main(argv):
-    table = None
-    if "--table" in argv[:-1]:
-        at = argv.index("--table")
-        table = argv[at + 1]
-        argv = argv[:at] + argv[at + 2:]
+    table, argv = check_export.take_option(argv, "--table")
     if len(argv) != 3:
         print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
         return 2
