@@ -17,27 +17,20 @@ struct TableWords {
 };
 
 // Longest names first: an index is named after its table ("phone_lookup_index").
+// The card's value column holds about eighteen characters a line, and breaks
+// between characters: each phrase is short enough to keep to one line.
 const TableWords kTables[] = {
-    {"raw_contact_sort_key", "the raw contacts table"},
-    {"deleted_contacts", "the deleted contacts table"},
-    {"raw_contacts", "the raw contacts table"},
-    {"phone_lookup", "the phone lookup table"},
-    {"name_lookup", "the name lookup table"},
-    {"contacts", "the contacts table"},
-    {"data", "the data table"},
+    {"raw_contact_sort_key", "deleted contact rows"},
+    {"deleted_contacts", "deletion records"},
+    {"raw_contacts", "deleted contact rows"},
+    {"phone_lookup", "deleted lookup rows"},
+    {"name_lookup", "deleted lookup rows"},
+    {"contacts", "deleted contact rows"},
+    {"data", "deleted data rows"},
 };
 
-std::string TableInWords(const std::string& table) {
-  for (const TableWords& t : kTables) {
-    if (table.rfind(t.table, 0) == 0) return t.words;
-  }
-  std::string words = table;
-  std::replace(words.begin(), words.end(), '_', ' ');
-  return "the " + words + " table";
-}
-
-// "data:freeblock" -> "deleted rows of the data table"; the database file,
-// the log and the journal are named as files, whatever table their pages held.
+// "data:freeblock" -> "deleted data rows"; the database file, the log and the
+// journal are named as files, whatever table their pages held.
 std::string SourceInWords(const std::string& source) {
   const size_t colon = source.rfind(':');
   const std::string table = colon == std::string::npos ? source : source.substr(0, colon);
@@ -45,8 +38,13 @@ std::string SourceInWords(const std::string& source) {
   if (place == "main") return "the database file";
   if (place == "wal") return "the write-ahead log";
   if (place == "journal") return "the rollback journal";
-  if (place == "freelist") return "free pages of the database";
-  return "deleted rows of " + TableInWords(table);
+  if (place == "freelist") return "free database pages";
+  for (const TableWords& t : kTables) {
+    if (table.rfind(t.table, 0) == 0) return t.words;
+  }
+  std::string words = table;
+  std::replace(words.begin(), words.end(), '_', ' ');
+  return "deleted " + words + " rows";
 }
 
 std::u16string LabelOr(const std::string& label, const char16_t* fallback) {
@@ -57,7 +55,7 @@ std::u16string LabelOr(const std::string& label, const char16_t* fallback) {
 
 std::u16string CardTimeText(const std::tm& local) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d\n%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   return AnsiToUtf16(text);
 }
@@ -69,7 +67,7 @@ std::u16string FoundInText(const std::vector<std::string>& sources) {
     if (std::find(phrases.begin(), phrases.end(), phrase) == phrases.end()) phrases.push_back(std::move(phrase));
   }
   std::string text;
-  for (const std::string& phrase : phrases) text += (text.empty() ? "" : ", ") + phrase;
+  for (const std::string& phrase : phrases) text += (text.empty() ? "" : ",\n") + phrase;
   return AnsiToUtf16(text);
 }
 
@@ -92,7 +90,7 @@ CardContent RebuiltCardContent(const deep::RebuiltContact& contact, const std::t
 void AddEarlierLines(CardContent& card, const std::vector<const deep::RebuiltContact*>& earlier) {
   auto add = [&card](const std::string& value, const std::string& label) {
     std::u16string text = Text(value);
-    if (!label.empty()) text += u" (" + Text(label) + u")";
+    if (!label.empty()) text += u"\n(" + Text(label) + u")";
     card.lines.push_back({u"Earlier:", std::move(text)});
   };
   for (const deep::RebuiltContact* c : earlier) {

@@ -10,13 +10,13 @@
 
 namespace cdv {
 
-// "2013-11-18 14:05:09": the fields of the recover folder's time stamp, in
-// its order, made readable.
+// "2013-11-18" and "14:05:09" on two lines: the fields of the recover
+// folder's time stamp, in its order, made readable.
 std::u16string CardTimeText(const std::tm& local);
 
-// Where the pieces of a contact were found, in words: "deleted rows of the
-// data table, the write-ahead log". `sources` are the scan's "table:place"
-// names; each phrase appears once, in the order first met.
+// Where the pieces of a contact were found, in words, one phrase a line:
+// "deleted data rows,", "the write-ahead log". `sources` are the scan's
+// "table:place" names; each phrase appears once, in the order first met.
 std::u16string FoundInText(const std::vector<std::string>& sources);
 
 // The name (or "No Name"), company and title as organisation lines, a line per
@@ -25,7 +25,7 @@ std::u16string FoundInText(const std::vector<std::string>& sources);
 CardContent RebuiltCardContent(const deep::RebuiltContact& contact, const std::tm* deletedLocal);
 
 // Appends one "Earlier:" line per number and address of `earlier`, each value
-// followed by its label in parentheses when it has one.
+// with its label in parentheses under it when it has one.
 void AddEarlierLines(CardContent& card, const std::vector<const deep::RebuiltContact*>& earlier);
 
 }  // namespace cdv

@@ -320,7 +320,7 @@ std::wstring LocalTimeText(long long ms) {
   const __time64_t seconds = ms / 1000;
   const std::tm* local = _localtime64(&seconds);
   wchar_t text[32] = L"";
-  if (local != nullptr) wcsftime(text, 32, L"%Y-%m-%d %H:%M:%S", local);
+  if (local != nullptr) wcsftime(text, 32, L"%Y-%m-%d\n%H:%M:%S", local);
   return text;
 }
 
@@ -355,6 +355,9 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
   ScanWatch watch;
   Shown specified, deep;
   std::wstring finished;
+  const std::wstring copy = WorkingCopyFor(program.Folder());
+  std::string copyBefore, logBefore;
+  bool evidenceKept = false;
   std::wstring rebuiltName, rebuiltCardName, earlierName;
   std::vector<std::wstring> rebuiltCard, earlierCard;
   bool sortKeptRecords = true, tickAllReachedRebuilt = false, rowTickReachedRecord = false;
@@ -369,6 +372,8 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
                Do("note the specified results",
                   [&](CMainDlg& d) {
                     specified = ShownIn(d);
+                    copyBefore = ReadFileBytes(copy);
+                    logBefore = ReadFileBytes(copy + L"-wal");
                     watch.Arm(d, 0);
                   }),
                ClickStep("deep scan", CDV_ID_DEEP_SCAN),
@@ -382,6 +387,8 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
                   [&](CMainDlg& d) {
                     watch.Disarm(d);
                     deep = ShownIn(d);
+                    evidenceKept = !copyBefore.empty() && !logBefore.empty() && ReadFileBytes(copy) == copyBefore &&
+                                   ReadFileBytes(copy + L"-wal") == logBefore;
                   }),
                // The card of a rebuilt contact with the most numbers.
                Do("click a rebuilt row",
@@ -472,6 +479,7 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
            });
   ASSERT_EQ(run.failedStep, "");
   EXPECT_FALSE(shownWithWorker) << "Deep Scan shows only in the results with no worker";
+  EXPECT_TRUE(evidenceKept) << "the scan read the pulled database and its log, and changed neither";
   EXPECT_TRUE(watch.scanningView) << "progress, pause, stop and the animation while the recover runs; no Deep Scan";
 
   // The rows: the live ones as before, the carved ones replaced by one red
@@ -687,6 +695,58 @@ TEST_F(DeepScanTest, BackDropsTheDeepResultsAndTheNextScanStartsFromTheSpecified
   EXPECT_EQ(run.failedStep, "");
   EXPECT_TRUE(deepDropped);
   EXPECT_TRUE(again == specified) << "the specified rows, carved ones included, and label after Back";
+}
+
+// A log that arrives damaged: the scan reads what it can and leaves the
+// pulled files as they were. A copy gone before the scan: a message, and the
+// specified results stay.
+TEST_F(DeepScanTest, ADamagedLogOrAMissingCopy) {
+  for (const bool damaged : {true, false}) {
+    SCOPED_TRACE(damaged ? "damaged log" : "missing copy");
+    ProgramFolder phone;
+    phone.SetPullSource(database);
+    if (damaged) phone.SetCompanionPull(L"damaged");
+    const std::wstring copy = WorkingCopyFor(phone.Folder());
+    CMainDlg dlg(SettingsFor(phone));
+    Shown specified, after;
+    std::string copyBefore, logBefore;
+    std::wstring message;
+    bool deepShown = false, unchanged = false;
+    std::vector<Step> steps = {
+        WaitFor("results", ResultsListed),
+        Do("note the results and the pulled files",
+           [&](CMainDlg& d) {
+             specified = ShownIn(d);
+             copyBefore = ReadFileBytes(copy);
+             logBefore = ReadFileBytes(copy + L"-wal");
+             if (!damaged) {
+               ::DeleteFileW(copy.c_str());
+               ::DeleteFileW((copy + L"-wal").c_str());
+             }
+           }),
+        ClickStep("deep scan", CDV_ID_DEEP_SCAN),
+    };
+    if (!damaged) steps.push_back(AnswerBox("the scan's failure", 1011, &message));
+    steps.push_back(WaitFor("results after the scan", [](CMainDlg& d) { return InResults(d) && DeepButton(d); }, 120000));
+    steps.push_back(Do("note them", [&](CMainDlg& d) {
+      after = ShownIn(d);
+      deepShown = DeepShown(d);
+      unchanged = ReadFileBytes(copy) == copyBefore && ReadFileBytes(copy + L"-wal") == logBefore;
+      d.CloseWindow(0);
+    }));
+    const RunResult run = RunMainWindow(dlg, steps);
+    EXPECT_EQ(run.failedStep, "");
+    if (damaged) {
+      EXPECT_TRUE(deepShown);
+      EXPECT_FALSE(copyBefore.empty());
+      EXPECT_FALSE(logBefore.empty()) << "the damaged log was pulled";
+      EXPECT_TRUE(unchanged) << "the pulled database and log keep their bytes";
+    } else {
+      EXPECT_FALSE(deepShown);
+      EXPECT_TRUE(after == specified) << "the specified results stay";
+      EXPECT_EQ(message, L"Deep Scan could not read the copy of the phone's database. The results are unchanged.");
+    }
+  }
 }
 
 // Paused, and running: either way the worker has ended when the window has,

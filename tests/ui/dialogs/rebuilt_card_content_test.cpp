@@ -44,8 +44,8 @@ TEST(RebuiltCard, ShowsTheWholeContactWithItsDeletionTimeAndWhereItWasFound) {
             u"|777\n"
             u"Work Email|zoe@nordlys.no\n"
             u"Email|z@x.no\n"
-            u"Deleted:|2013-11-18 14:05:09\n"
-            u"Found in:|deleted rows of the data table, the write-ahead log, deleted rows of the raw contacts table\n");
+            u"Deleted:|2013-11-18\n14:05:09\n"
+            u"Found in:|deleted data rows,\nthe write-ahead log,\ndeleted contact rows\n");
 }
 
 TEST(RebuiltCard, AnUnknownNameOrTimeOrSourceShowsNoInventedValue) {
@@ -62,17 +62,16 @@ TEST(RebuiltCard, SourcesInWords) {
     std::vector<std::string> sources;
     std::u16string words;
   } cases[] = {
-      {{"data:freeblock"}, u"deleted rows of the data table"},
-      {{"data:page", "data:gap"}, u"deleted rows of the data table"},
-      {{"data_mimetype_data1_index:freelist"}, u"free pages of the database"},
-      {{"raw_contacts:journal", "name_lookup:freeblock"},
-       u"the rollback journal, deleted rows of the name lookup table"},
+      {{"data:freeblock"}, u"deleted data rows"},
+      {{"data:page", "data:gap"}, u"deleted data rows"},
+      {{"data_mimetype_data1_index:freelist"}, u"free database pages"},
+      {{"raw_contacts:journal", "name_lookup:freeblock", "deleted_contacts:gap"},
+       u"the rollback journal,\ndeleted lookup rows,\ndeletion records"},
       // Indexes count as their tables; pieces of the current file name the file.
       {{"data_mimetype_data1_index:freeblock", "data:main", "phone_lookup_min_match_index:gap", "data:freeblock",
         "raw_contact_sort_key1_index:page"},
-       u"deleted rows of the data table, the database file, deleted rows of the phone lookup table, "
-       u"deleted rows of the raw contacts table"},
-      {{"some_new_table:gap"}, u"deleted rows of the some new table table"},
+       u"deleted data rows,\nthe database file,\ndeleted lookup rows,\ndeleted contact rows"},
+      {{"some_new_table:gap"}, u"deleted some new table rows"},
       {{}, u""},
   };
   for (const Case& c : cases) EXPECT_EQ(cdv::FoundInText(c.sources), c.words);
@@ -89,9 +88,9 @@ TEST(RebuiltCard, EarlierValuesFollowTheLiveLinesMarkedAsEarlier) {
   cdv::AddEarlierLines(card, {&edited});
   EXPECT_EQ(Lines(card),
             u"Mobile|+1 555 0100\n"
-            u"Earlier:|+1 555 0199 (Mobile)\n"
+            u"Earlier:|+1 555 0199\n(Mobile)\n"
             u"Earlier:|0123\n"
-            u"Earlier:|old@example.org (Home Email)\n");
+            u"Earlier:|old@example.org\n(Home Email)\n");
 }
 
 }  // namespace
