@@ -17,20 +17,20 @@ constexpr long long kUnixEpochIn100ns = 116444736000000000LL;
 
 // deleted_contacts.contact_deleted_timestamp in the computer's local time.
 bool LocalTimeOfMs(long long ms, std::tm& local) {
-    if (ms < 0 || ms > 32503680000000LL) return false;  // before 1970 or after 3000: no time to show
-    const unsigned long long ticks = static_cast<unsigned long long>(ms) * 10000ULL + kUnixEpochIn100ns;
-    FILETIME utc{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
-    SYSTEMTIME utcTime{}, localTime{};
-    if (!::FileTimeToSystemTime(&utc, &utcTime)) return false;
-    if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utcTime, &localTime)) return false;
-    local = std::tm{};
-    local.tm_year = localTime.wYear - 1900;
-    local.tm_mon = localTime.wMonth - 1;
-    local.tm_mday = localTime.wDay;
-    local.tm_hour = localTime.wHour;
-    local.tm_min = localTime.wMinute;
-    local.tm_sec = localTime.wSecond;
-    return true;
+  if (ms < 0 || ms > 32503680000000LL) return false;  // before 1970 or after 3000: no time to show
+  const unsigned long long ticks = static_cast<unsigned long long>(ms) * 10000ULL + kUnixEpochIn100ns;
+  FILETIME utc{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+  SYSTEMTIME utcTime{}, localTime{};
+  if (!::FileTimeToSystemTime(&utc, &utcTime)) return false;
+  if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utcTime, &localTime)) return false;
+  local = std::tm{};
+  local.tm_year = localTime.wYear - 1900;
+  local.tm_mon = localTime.wMonth - 1;
+  local.tm_mday = localTime.wDay;
+  local.tm_hour = localTime.wHour;
+  local.tm_min = localTime.wMinute;
+  local.tm_sec = localTime.wSecond;
+  return true;
 }
 
 }  // namespace
@@ -38,79 +38,78 @@ bool LocalTimeOfMs(long long ms, std::tm& local) {
 namespace cdv {
 
 void CMainDlg::OnDeepScan() {
-    // Offered in the results with no worker: the records stay as they are
-    // while the scan reads only the copy.
-    if (!Take(MainEvent::DeepScanStarted)) return;
-    m_stopRequested = 0;
-    m_progress.SetPos(0);
-    m_hPauseEvent.Run();
-    m_deepPending = deep::DeepScanResult{};
+  // Offered in the results with no worker: the records stay as they are
+  // while the scan reads only the copy.
+  if (!Take(MainEvent::DeepScanStarted)) return;
+  m_stopRequested = 0;
+  m_progress.SetPos(0);
+  m_hPauseEvent.Run();
+  m_deepPending = deep::DeepScanResult{};
 
-    HWND window = m_hWnd;
-    HWND progress = m_progress;
-    const std::string database = m_contactsCopyPath;
-    const bool started = StartWorker([this, window, progress, database] {
-        WindowWorkerControl control(m_hPauseEvent, m_stopRequested, progress);
-        deep::DeepScanOptions options;
-        options.progress = [&control](double done) {
-            if (!std::isfinite(done)) done = 0;
-            control.SetProgress(static_cast<int>(std::fmin(std::fmax(done, 0.0), 1.0) * 100.0));
-            control.WaitWhilePaused();
-            return !control.StopRequested();
-        };
-        try {
-            m_deepPending = deep::RunDeepScan(database, options);
-        } catch (...) {
-            m_deepPending = deep::DeepScanResult{};
-            m_deepPending.status = deep::DeepScanStatus::kUnreadable;
-        }
-        // A stop asked for after the scan's last look still leaves the results as they were.
-        if (control.StopRequested()) m_deepPending.status = deep::DeepScanStatus::kStopped;
-        ::PostMessageW(window, kMsgDeepScanFinished, 0, 0);
-    });
-    if (!started) {
-        m_deepPending.status = deep::DeepScanStatus::kUnreadable;
-        PostMessage(kMsgDeepScanFinished);
+  HWND window = m_hWnd;
+  HWND progress = m_progress;
+  const std::string database = m_contactsCopyPath;
+  const bool started = StartWorker([this, window, progress, database] {
+    WindowWorkerControl control(m_hPauseEvent, m_stopRequested, progress);
+    deep::DeepScanOptions options;
+    options.progress = [&control](double done) {
+      if (!std::isfinite(done)) done = 0;
+      control.SetProgress(static_cast<int>(std::fmin(std::fmax(done, 0.0), 1.0) * 100.0));
+      control.WaitWhilePaused();
+      return !control.StopRequested();
+    };
+    try {
+      m_deepPending = deep::RunDeepScan(database, options);
+    } catch (...) {
+      m_deepPending = deep::DeepScanResult{};
+      m_deepPending.status = deep::DeepScanStatus::kUnreadable;
     }
+    // A stop asked for after the scan's last look still leaves the results as they were.
+    if (control.StopRequested()) m_deepPending.status = deep::DeepScanStatus::kStopped;
+    ::PostMessageW(window, kMsgDeepScanFinished, 0, 0);
+  });
+  if (!started) {
+    m_deepPending.status = deep::DeepScanStatus::kUnreadable;
+    PostMessage(kMsgDeepScanFinished);
+  }
 }
 
 void CMainDlg::OnDeepScanFinished() {
-    Take(MainEvent::DeepScanFinished);
-    FinishWorker();
-    m_progress.SetPos(100);
-    deep::DeepScanResult result = std::move(m_deepPending);
-    m_deepPending = deep::DeepScanResult{};
+  Take(MainEvent::DeepScanFinished);
+  FinishWorker();
+  m_progress.SetPos(100);
+  deep::DeepScanResult result = std::move(m_deepPending);
+  m_deepPending = deep::DeepScanResult{};
 
-    if (result.status == deep::DeepScanStatus::kStopped) return;  // the results stay as they were
-    if (result.status != deep::DeepScanStatus::kOk) {
-        CMsgBox box;
-        box.ShowMessage(kMsgBoxError, kMsgBoxOk,
-                        L"Deep Scan could not read the copy of the phone's database. The results are unchanged.",
-                        m_hWnd);
-        return;
-    }
+  if (result.status == deep::DeepScanStatus::kStopped) return;  // the results stay as they were
+  if (result.status != deep::DeepScanStatus::kOk) {
+    CMsgBox box;
+    box.ShowMessage(kMsgBoxError, kMsgBoxOk,
+                    L"Deep Scan could not read the copy of the phone's database. The results are unchanged.", m_hWnd);
+    return;
+  }
 
-    // New rows start ticked when every record is, as a load ticks what it finds.
-    const bool ticked = m_tree.StateIndex(m_contactsItem) == kTicked;
-    m_deep.Take(std::move(result.contacts), ticked);
-    const std::u16string label = DeepContactsLabel(m_loaded, m_deep);
-    m_tree.SetCategory(reinterpret_cast<const wchar_t*>(label.c_str()), m_contactsItem, 1);
-    if (m_currentItem == m_contactsItem) {
-        ClearList();
-        m_list->Header().SetCheckAll(m_tree.StateIndex(m_contactsItem) != kUnticked);
-        FillContactsList();
-    }
+  // New rows start ticked when every record is, as a load ticks what it finds.
+  const bool ticked = m_tree.StateIndex(m_contactsItem) == kTicked;
+  m_deep.Take(std::move(result.contacts), ticked);
+  const std::u16string label = DeepContactsLabel(m_loaded, m_deep);
+  m_tree.SetCategory(reinterpret_cast<const wchar_t*>(label.c_str()), m_contactsItem, 1);
+  if (m_currentItem == m_contactsItem) {
+    ClearList();
+    m_list->Header().SetCheckAll(m_tree.StateIndex(m_contactsItem) != kUnticked);
+    FillContactsList();
+  }
 }
 
 CardContent CMainDlg::CardContentOf(const ContactRecord& record) const {
-    if (const deep::RebuiltContact* rebuilt = m_deep.ContactOf(&record)) {
-        std::tm local{};
-        const bool known = rebuilt->deletedAtMs && LocalTimeOfMs(*rebuilt->deletedAtMs, local);
-        return RebuiltCardContent(*rebuilt, known ? &local : nullptr);
-    }
-    CardContent content = ContactCardOwner::CardContentOf(record);
-    if (m_deep.Active() && record.deleted == 0) AddEarlierLines(content, m_deep.EarlierOf(record.id));
-    return content;
+  if (const deep::RebuiltContact* rebuilt = m_deep.ContactOf(&record)) {
+    std::tm local{};
+    const bool known = rebuilt->deletedAtMs && LocalTimeOfMs(*rebuilt->deletedAtMs, local);
+    return RebuiltCardContent(*rebuilt, known ? &local : nullptr);
+  }
+  CardContent content = ContactCardOwner::CardContentOf(record);
+  if (m_deep.Active() && record.deleted == 0) AddEarlierLines(content, m_deep.EarlierOf(record.id));
+  return content;
 }
 
 }  // namespace cdv

@@ -76,7 +76,8 @@ std::vector<TruthContact> ReadDeepTruth(const std::wstring& database) {
   while (std::getline(text, line)) {
     std::vector<std::string> f;
     size_t at = 0;
-    for (size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1) f.push_back(line.substr(at, tab - at));
+    for (size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
+      f.push_back(line.substr(at, tab - at));
     f.push_back(line.substr(at));
     if (f.size() < 8) continue;
     const std::pair<bool, int> key{f[0] == "deleted", std::stoi(f[1])};
@@ -255,10 +256,12 @@ std::vector<std::wstring> TextFileLines(const std::wstring& path) {
   if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) return lines;
   std::wstring text;
   for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    text +=
+        static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
   }
   size_t at = 0;
-  for (size_t end; (end = text.find(L"\r\n", at)) != std::wstring::npos; at = end + 2) lines.push_back(text.substr(at, end - at));
+  for (size_t end; (end = text.find(L"\r\n", at)) != std::wstring::npos; at = end + 2)
+    lines.push_back(text.substr(at, end - at));
   return lines;
 }
 
@@ -363,120 +366,124 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
   bool sortKeptRecords = true, tickAllReachedRebuilt = false, rowTickReachedRecord = false;
 
   const RunResult run = RunMainWindow(
-      dlg, {
-               WaitFor("results",
-                       [&](CMainDlg& d) {
-                         notBusy(d);
-                         return ResultsListed(d);
-                       }),
-               Do("note the specified results",
+      dlg,
+      {
+          WaitFor("results",
                   [&](CMainDlg& d) {
-                    specified = ShownIn(d);
-                    copyBefore = ReadFileBytes(copy);
-                    logBefore = ReadFileBytes(copy + L"-wal");
-                    watch.Arm(d, 0);
+                    notBusy(d);
+                    return ResultsListed(d);
                   }),
-               ClickStep("deep scan", CDV_ID_DEEP_SCAN),
-               WaitFor("rebuilt rows",
-                       [&](CMainDlg& d) {
-                         notBusy(d);
-                         return DeepShown(d) && InResults(d) && DeepButton(d);
-                       },
-                       120000),
-               Do("note them",
+          Do("note the specified results",
+             [&](CMainDlg& d) {
+               specified = ShownIn(d);
+               copyBefore = ReadFileBytes(copy);
+               logBefore = ReadFileBytes(copy + L"-wal");
+               watch.Arm(d, 0);
+             }),
+          ClickStep("deep scan", CDV_ID_DEEP_SCAN),
+          WaitFor(
+              "rebuilt rows",
+              [&](CMainDlg& d) {
+                notBusy(d);
+                return DeepShown(d) && InResults(d) && DeepButton(d);
+              },
+              120000),
+          Do("note them",
+             [&](CMainDlg& d) {
+               watch.Disarm(d);
+               deep = ShownIn(d);
+               evidenceKept = !copyBefore.empty() && !logBefore.empty() && ReadFileBytes(copy) == copyBefore &&
+                              ReadFileBytes(copy + L"-wal") == logBefore;
+             }),
+          // The card of a rebuilt contact with the most numbers.
+          Do("click a rebuilt row",
+             [&](CMainDlg& d) {
+               int best = -1;
+               size_t most = 0;
+               for (const TruthContact& c : truth) {
+                 const int r = c.Counted() ? RowNamed(d, c.name, true) : -1;
+                 if (r >= 0 && c.survivingDigits.size() > most) {
+                   best = r;
+                   most = c.survivingDigits.size();
+                   rebuiltName = c.name;
+                 }
+               }
+               if (best >= 0) ClickRowName(d, best);
+             }),
+          WaitFor("its card",
                   [&](CMainDlg& d) {
-                    watch.Disarm(d);
-                    deep = ShownIn(d);
-                    evidenceKept = !copyBefore.empty() && !logBefore.empty() && ReadFileBytes(copy) == copyBefore &&
-                                   ReadFileBytes(copy + L"-wal") == logBefore;
+                    rebuiltCardName = CardName(d);
+                    rebuiltCard = CardLines(d);
+                    return !rebuiltName.empty() && rebuiltCardName == rebuiltName;
                   }),
-               // The card of a rebuilt contact with the most numbers.
-               Do("click a rebuilt row",
+          // The card of a live contact with an earlier number.
+          Do("click a live row with earlier values",
+             [&](CMainDlg& d) {
+               for (const TruthContact& c : truth) {
+                 const int r = c.deleted ? -1 : RowNamed(d, c.name, false);
+                 if (r < 0) continue;
+                 earlierName = c.name;
+                 ClickRowName(d, r);
+                 return;
+               }
+             }),
+          WaitFor("its card",
                   [&](CMainDlg& d) {
-                    int best = -1;
-                    size_t most = 0;
-                    for (const TruthContact& c : truth) {
-                      const int r = c.Counted() ? RowNamed(d, c.name, true) : -1;
-                      if (r >= 0 && c.survivingDigits.size() > most) {
-                        best = r;
-                        most = c.survivingDigits.size();
-                        rebuiltName = c.name;
-                      }
-                    }
-                    if (best >= 0) ClickRowName(d, best);
+                    earlierCard = CardLines(d);
+                    return !earlierName.empty() && CardName(d) == earlierName;
                   }),
-               WaitFor("its card",
-                       [&](CMainDlg& d) {
-                         rebuiltCardName = CardName(d);
-                         rebuiltCard = CardLines(d);
-                         return !rebuiltName.empty() && rebuiltCardName == rebuiltName;
-                       }),
-               // The card of a live contact with an earlier number.
-               Do("click a live row with earlier values",
-                  [&](CMainDlg& d) {
-                    for (const TruthContact& c : truth) {
-                      const int r = c.deleted ? -1 : RowNamed(d, c.name, false);
-                      if (r < 0) continue;
-                      earlierName = c.name;
-                      ClickRowName(d, r);
-                      return;
-                    }
-                  }),
-               WaitFor("its card",
-                       [&](CMainDlg& d) {
-                         earlierCard = CardLines(d);
-                         return !earlierName.empty() && CardName(d) == earlierName;
-                       }),
-               // Sorting keeps each row's record with its text.
-               Do("sort by name", [&](CMainDlg& d) { d.Probe().list->SortByColumn(0); }),
-               Do("rows keep their records",
+          // Sorting keeps each row's record with its text.
+          Do("sort by name", [&](CMainDlg& d) { d.Probe().list->SortByColumn(0); }),
+          Do("rows keep their records",
+             [&](CMainDlg& d) {
+               for (int r = 0; r < RowCount(d); ++r) {
+                 const cdv::ContactRecord* record = RowRecord(d, r);
+                 const cdv::deep::RebuiltContact* rebuilt = d.Probe().deep->ContactOf(record);
+                 if (rebuilt != nullptr && cdv::win::WideFromUtf8(rebuilt->name) != RowText(d, r, 0))
+                   sortKeptRecords = false;
+               }
+             }),
+          // Tick-all in the tree reaches the rebuilt records; a row's box its own.
+          Do("untick Contacts in the tree",
+             [&](CMainDlg& d) {
+               d.Probe().tree->SelectItem(d.Probe().contactsItem);
+               PostKey(d.Probe().tree->m_hWnd, VK_SPACE);
+             }),
+          WaitFor("every row unticked",
                   [&](CMainDlg& d) {
                     for (int r = 0; r < RowCount(d); ++r) {
-                      const cdv::ContactRecord* record = RowRecord(d, r);
-                      const cdv::deep::RebuiltContact* rebuilt = d.Probe().deep->ContactOf(record);
-                      if (rebuilt != nullptr && cdv::win::WideFromUtf8(rebuilt->name) != RowText(d, r, 0)) sortKeptRecords = false;
+                      if (RowState(d, r) != kUnticked || RowRecord(d, r)->ticked != 0) return false;
                     }
+                    return true;
                   }),
-               // Tick-all in the tree reaches the rebuilt records; a row's box its own.
-               Do("untick Contacts in the tree",
+          Do("tick it again", [&](CMainDlg& d) { PostKey(d.Probe().tree->m_hWnd, VK_SPACE); }),
+          WaitFor("every row ticked",
                   [&](CMainDlg& d) {
-                    d.Probe().tree->SelectItem(d.Probe().contactsItem);
-                    PostKey(d.Probe().tree->m_hWnd, VK_SPACE);
+                    for (int r = 0; r < RowCount(d); ++r) {
+                      if (RowState(d, r) != kTicked || RowRecord(d, r)->ticked == 0) return false;
+                    }
+                    tickAllReachedRebuilt = true;
+                    return TreeState(d, d.Probe().contactsItem) == kTicked;
                   }),
-               WaitFor("every row unticked",
-                       [&](CMainDlg& d) {
-                         for (int r = 0; r < RowCount(d); ++r) {
-                           if (RowState(d, r) != kUnticked || RowRecord(d, r)->ticked != 0) return false;
-                         }
-                         return true;
-                       }),
-               Do("tick it again", [&](CMainDlg& d) { PostKey(d.Probe().tree->m_hWnd, VK_SPACE); }),
-               WaitFor("every row ticked",
-                       [&](CMainDlg& d) {
-                         for (int r = 0; r < RowCount(d); ++r) {
-                           if (RowState(d, r) != kTicked || RowRecord(d, r)->ticked == 0) return false;
-                         }
-                         tickAllReachedRebuilt = true;
-                         return TreeState(d, d.Probe().contactsItem) == kTicked;
-                       }),
-               Do("untick the first rebuilt row", [&](CMainDlg& d) { ClickRowCheck(d, RowNamed(d, rebuiltName, true)); }),
-               WaitFor("its record unticked",
-                       [&](CMainDlg& d) {
-                         const int r = RowNamed(d, rebuiltName, true);
-                         rowTickReachedRecord = RowRecord(d, r)->ticked == 0 && TreeState(d, d.Probe().contactsItem) == kUnticked;
-                         return RowState(d, r) == kUnticked;
-                       }),
-               Do("and tick it again", [&](CMainDlg& d) { ClickRowCheck(d, RowNamed(d, rebuiltName, true)); }),
-               WaitFor("all ticked", [&](CMainDlg& d) { return TreeState(d, d.Probe().contactsItem) == kTicked; }),
-               Do("watch the recover", [&](CMainDlg& d) { watch.Arm(d, 0); }),
-               ClickStep("recover", CDV_ID_RECOVER),
-               AnswerBox("finished", 1011, &finished),
-               Do("exit",
+          Do("untick the first rebuilt row", [&](CMainDlg& d) { ClickRowCheck(d, RowNamed(d, rebuiltName, true)); }),
+          WaitFor("its record unticked",
                   [&](CMainDlg& d) {
-                    watch.Disarm(d);
-                    d.CloseWindow(0);
+                    const int r = RowNamed(d, rebuiltName, true);
+                    rowTickReachedRecord =
+                        RowRecord(d, r)->ticked == 0 && TreeState(d, d.Probe().contactsItem) == kUnticked;
+                    return RowState(d, r) == kUnticked;
                   }),
-           });
+          Do("and tick it again", [&](CMainDlg& d) { ClickRowCheck(d, RowNamed(d, rebuiltName, true)); }),
+          WaitFor("all ticked", [&](CMainDlg& d) { return TreeState(d, d.Probe().contactsItem) == kTicked; }),
+          Do("watch the recover", [&](CMainDlg& d) { watch.Arm(d, 0); }),
+          ClickStep("recover", CDV_ID_RECOVER),
+          AnswerBox("finished", 1011, &finished),
+          Do("exit",
+             [&](CMainDlg& d) {
+               watch.Disarm(d);
+               d.CloseWindow(0);
+             }),
+      });
   ASSERT_EQ(run.failedStep, "");
   EXPECT_FALSE(shownWithWorker) << "Deep Scan shows only in the results with no worker";
   EXPECT_TRUE(evidenceKept) << "the scan read the pulled database and its log, and changed neither";
@@ -505,8 +512,9 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
     ASSERT_FALSE(owners.empty()) << "row " << i << " names no deleted contact";
     bool own = false;
     for (const TruthContact* c : owners) {
-      own = own || ((row.phone.empty() || c->HasNumber(row.phone)) && (row.company.empty() || row.company == c->company) &&
-                    (row.email.empty() || c->HasValue(row.email)));
+      own =
+          own || ((row.phone.empty() || c->HasNumber(row.phone)) &&
+                  (row.company.empty() || row.company == c->company) && (row.email.empty() || c->HasValue(row.email)));
     }
     EXPECT_TRUE(own) << "row " << i << " mixes values of two contacts";
   }
@@ -532,8 +540,9 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
   }
   ASSERT_GE(rebuiltCard.size(), 2u);
   if (cardOwner[0]->deletedAtMs >= 0) {
-    EXPECT_NE(std::find(rebuiltCard.begin(), rebuiltCard.end(), L"Deleted:|" + LocalTimeText(cardOwner[0]->deletedAtMs)),
-              rebuiltCard.end());
+    EXPECT_NE(
+        std::find(rebuiltCard.begin(), rebuiltCard.end(), L"Deleted:|" + LocalTimeText(cardOwner[0]->deletedAtMs)),
+        rebuiltCard.end());
   }
   EXPECT_EQ(rebuiltCard.back().rfind(L"Found in:|", 0), 0u);
   EXPECT_NE(rebuiltCard.back().find(L"the write-ahead log"), std::wstring::npos) << "its deletes are in the log";
@@ -542,9 +551,9 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
   const auto earlierOwner = Named(truth, earlierName, false);
   ASSERT_FALSE(earlierOwner.empty()) << "the phone has a live contact with an earlier number";
   const std::wstring wantedEarlier = L"Earlier:|" + earlierOwner[0]->numbers[0];
-  EXPECT_TRUE(std::any_of(earlierCard.begin(), earlierCard.end(),
-                          [&](const std::wstring& line) { return line.rfind(wantedEarlier, 0) == 0; }))
-      << "the earlier number on the live card";
+  EXPECT_TRUE(std::any_of(earlierCard.begin(), earlierCard.end(), [&](const std::wstring& line) {
+    return line.rfind(wantedEarlier, 0) == 0;
+  })) << "the earlier number on the live card";
 
   EXPECT_TRUE(sortKeptRecords);
   EXPECT_TRUE(tickAllReachedRebuilt);
@@ -568,14 +577,16 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
     const size_t open = it->find(L'(');
     const size_t sep = it->find(L") : ");
     ASSERT_TRUE(open != std::wstring::npos && sep != std::wstring::npos && open < sep) << "line " << (it - txt.begin());
-    const std::wstring name = it->substr(0, open), label = it->substr(open + 1, sep - open - 1), value = it->substr(sep + 4);
+    const std::wstring name = it->substr(0, open), label = it->substr(open + 1, sep - open - 1),
+                       value = it->substr(sep + 4);
     namesInFile.insert(name);
     if (name.rfind(L"No Name", 0) == 0) continue;  // a contact whose name did not survive
     bool own = false;
     for (const TruthContact& c : truth) {
       if (c.name != name) continue;
       for (size_t n = 0; n < c.numbers.size(); ++n) {
-        own = own || (Digits(c.numbers[n]) == Digits(value) && (c.numberTypes[n] == 0 || label == PhoneLabel(c.numberTypes[n])));
+        own = own || (Digits(c.numbers[n]) == Digits(value) &&
+                      (c.numberTypes[n] == 0 || label == PhoneLabel(c.numberTypes[n])));
       }
       own = own || (label == L"Company" && value == c.company) ||
             std::find(c.emails.begin(), c.emails.end(), value) != c.emails.end();
@@ -613,9 +624,13 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
   EXPECT_GE(liveCards, live.size()) << "a card per live contact";
   for (const TruthContact& c : truth) {
     if (!c.Counted()) continue;
-    EXPECT_TRUE(std::any_of(cards.begin(), cards.end(), [&](const VCard& card) {
-      return card.fn == c.name && std::any_of(card.tels.begin(), card.tels.end(), [&](const std::wstring& t) { return c.HasNumber(t); });
-    })) << "contact " << c.rawContactId << " in contacts.vcf";
+    EXPECT_TRUE(std::any_of(cards.begin(), cards.end(),
+                            [&](const VCard& card) {
+                              return card.fn == c.name &&
+                                     std::any_of(card.tels.begin(), card.tels.end(),
+                                                 [&](const std::wstring& t) { return c.HasNumber(t); });
+                            }))
+        << "contact " << c.rawContactId << " in contacts.vcf";
   }
 }
 
@@ -653,7 +668,8 @@ TEST_F(DeepScanTest, PauseContinueAndStop) {
                ClickStep("deep scan again", CDV_ID_DEEP_SCAN),
                WaitFor("paused", [&](CMainDlg& d) { return watch.reports >= 1 && Visible(Item(d, CDV_ID_CONTINUE)); }),
                ClickStep("continue", CDV_ID_CONTINUE),
-               WaitFor("the scan's end", [](CMainDlg& d) { return InResults(d) && DeepShown(d); }, 120000),
+               WaitFor(
+                   "the scan's end", [](CMainDlg& d) { return InResults(d) && DeepShown(d); }, 120000),
                Do("rebuilt rows shown",
                   [&](CMainDlg& d) {
                     watch.Disarm(d);
@@ -662,7 +678,8 @@ TEST_F(DeepScanTest, PauseContinueAndStop) {
                   }),
            });
   EXPECT_EQ(run.failedStep, "");
-  EXPECT_TRUE(scanningView) << "progress, pause, stop and the animation while the scan runs; no Deep Scan, Back or Recover";
+  EXPECT_TRUE(scanningView)
+      << "progress, pause, stop and the animation while the scan runs; no Deep Scan, Back or Recover";
   EXPECT_TRUE(paused) << "Pause holds the scan: Continue and Stop shown, the animation still";
   EXPECT_TRUE(stoppedKeptRows) << "Stop keeps the specified rows and label";
   EXPECT_TRUE(continued) << "Continue lets the scan end with its rows";
@@ -672,26 +689,28 @@ TEST_F(DeepScanTest, BackDropsTheDeepResultsAndTheNextScanStartsFromTheSpecified
   CMainDlg dlg(SettingsFor(program));
   Shown specified, again;
   bool deepDropped = false;
-  const RunResult run = RunMainWindow(
-      dlg, {
-               WaitFor("results", ResultsListed),
-               Do("note the specified results", [&](CMainDlg& d) { specified = ShownIn(d); }),
-               ClickStep("deep scan", CDV_ID_DEEP_SCAN),
-               WaitFor("rebuilt rows", [](CMainDlg& d) { return InResults(d) && DeepShown(d); }, 120000),
-               ClickStep("back", CDV_ID_BACK),
-               AnswerBox("yes", 1012),
-               WaitFor("device page", [&](CMainDlg& d) {
-                 deepDropped = !DeepShown(d) && !DeepButton(d);
-                 return d.Probe().page == 1;
-               }),
-               WaitFor("results of the new scan", ResultsListed, 60000),
-               Do("note them",
-                  [&](CMainDlg& d) {
-                    again = ShownIn(d);
-                    deepDropped = deepDropped && !DeepShown(d) && DeepButton(d);
-                    d.CloseWindow(0);
-                  }),
-           });
+  const RunResult run =
+      RunMainWindow(dlg, {
+                             WaitFor("results", ResultsListed),
+                             Do("note the specified results", [&](CMainDlg& d) { specified = ShownIn(d); }),
+                             ClickStep("deep scan", CDV_ID_DEEP_SCAN),
+                             WaitFor(
+                                 "rebuilt rows", [](CMainDlg& d) { return InResults(d) && DeepShown(d); }, 120000),
+                             ClickStep("back", CDV_ID_BACK),
+                             AnswerBox("yes", 1012),
+                             WaitFor("device page",
+                                     [&](CMainDlg& d) {
+                                       deepDropped = !DeepShown(d) && !DeepButton(d);
+                                       return d.Probe().page == 1;
+                                     }),
+                             WaitFor("results of the new scan", ResultsListed, 60000),
+                             Do("note them",
+                                [&](CMainDlg& d) {
+                                  again = ShownIn(d);
+                                  deepDropped = deepDropped && !DeepShown(d) && DeepButton(d);
+                                  d.CloseWindow(0);
+                                }),
+                         });
   EXPECT_EQ(run.failedStep, "");
   EXPECT_TRUE(deepDropped);
   EXPECT_TRUE(again == specified) << "the specified rows, carved ones included, and label after Back";
@@ -727,7 +746,8 @@ TEST_F(DeepScanTest, ADamagedLogOrAMissingCopy) {
         ClickStep("deep scan", CDV_ID_DEEP_SCAN),
     };
     if (!damaged) steps.push_back(AnswerBox("the scan's failure", 1011, &message));
-    steps.push_back(WaitFor("results after the scan", [](CMainDlg& d) { return InResults(d) && DeepButton(d); }, 120000));
+    steps.push_back(WaitFor(
+        "results after the scan", [](CMainDlg& d) { return InResults(d) && DeepButton(d); }, 120000));
     steps.push_back(Do("note them", [&](CMainDlg& d) {
       after = ShownIn(d);
       deepShown = DeepShown(d);
@@ -771,7 +791,8 @@ TEST_F(DeepScanTest, ClosingDuringTheScanEndsTheWorkerFirst) {
       steps.push_back(WaitFor("paused", [](CMainDlg& d) { return Visible(Item(d, CDV_ID_CONTINUE)); }));
       steps.push_back(Do("close", [](CMainDlg& d) { ::PostMessageW(d.m_hWnd, WM_CLOSE, 0, 0); }));
     } else {
-      steps.push_back(WaitFor("closed at the first report", [](CMainDlg&) { return false; }, 60000));
+      steps.push_back(WaitFor(
+          "closed at the first report", [](CMainDlg&) { return false; }, 60000));
     }
     const RunResult run = RunMainWindow(dlg, steps);
     HANDLE worker = watch.worker;
