@@ -134,12 +134,16 @@ def find_export(folder, total):
     return path, None
 
 
+def take_option(argv, name):
+    """(the value given to option `name` or None, the arguments without it)."""
+    if name not in argv[:-1]:
+        return None, argv
+    at = argv.index(name)
+    return argv[at + 1], argv[:at] + argv[at + 2:]
+
+
 def main(argv):
-    list_path = None
-    if "--list" in argv[:-1]:
-        at = argv.index("--list")
-        list_path = argv[at + 1]
-        argv = argv[:at] + argv[at + 2:]
+    list_path, argv = take_option(argv, "--list")
     if len(argv) not in (4, 5):
         print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
         return 2

@@ -9,9 +9,24 @@
 //   results:T          the results page (list and Recover shown, no worker)
 //   failure:T          the failure page (Refresh shown)
 //   shot:NAME          PICTURE_FOLDER\NAME.png of the window (or of the open box)
+//   shot:NAME:card     ... of the contact card alone
+//   worker:T           a worker runs (its progress bar is shown): the phone has
+//                      been read and the load started
 //   rows               prints the list's row count
+//   memory             prints the program's working set now, its highest since
+//                      the last memory step (sampled while steps wait) and its
+//                      highest of the whole run, in MB
 //   list:PATH          writes the list's rows to PATH, one UTF-8 line each:
 //                      name TAB phone
+//   table:PATH         ... name TAB phone TAB company TAB email
+//   deep:T             clicks Deep Scan and waits until its worker has run and
+//                      the results page is back, with no worker, the list refilled
+//   tick-all           ticks every row with the list header's box and waits until
+//                      every row is ticked; a box shown ticked is first clicked
+//                      off, and every row must follow it
+//   select:ROW         clicks the row (a number, or "filled": the first row whose
+//                      phone, company and email are all shown) and waits until the
+//                      click has been handled, so the card shows that row
 //   copy:PATH          copies the working copy (drive root\marlowen\contacts2.db) to PATH,
 //                      and each of its -wal and -journal present to PATH-wal, PATH-journal
 //   click:ID           clicks the visible button with control id ID on the main window
@@ -34,6 +49,7 @@
 #include <commctrl.h>
 #include <objidl.h>
 #include <gdiplus.h>
+#include <psapi.h>
 #include <shlobj.h>
 
 #include <fcntl.h>
@@ -55,6 +71,10 @@ constexpr int kListId = 1004;
 constexpr int kCloseId = 1000;
 constexpr int kRecoverId = 1010;
 constexpr int kRefreshId = 1033;
+constexpr int kDeepScanId = 1034;
+// The worker's controls: the progress bar, Pause, Stop, Continue.
+constexpr int kWorkerIds[] = {1005, 1006, 1007, 1008};
+constexpr int kTicked = 2;  // the list's state image of a ticked row
 constexpr int kBoxOkId = 1011;
 
 struct Run {
@@ -63,9 +83,19 @@ struct Run {
   ULONGLONG start = 0;
   std::wstring pictures;
   std::wstring programFolder;
+  SIZE_T peakSinceMark = 0;  // the working set's highest sample since the last memory step
 
   ULONGLONG Elapsed() const { return ::GetTickCount64() - start; }
   bool Ended() const { return ::WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }
+  bool Memory(PROCESS_MEMORY_COUNTERS_EX* counters) const {
+    counters->cb = sizeof(*counters);
+    return ::GetProcessMemoryInfo(process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(counters),
+                                  sizeof(*counters)) != FALSE;
+  }
+  void SampleMemory() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    if (Memory(&counters) && counters.WorkingSetSize > peakSinceMark) peakSinceMark = counters.WorkingSetSize;
+  }
 };
 
 bool Visible(HWND h) { return h != nullptr && ::IsWindowVisible(h) != FALSE; }
@@ -104,15 +134,41 @@ bool OnResultsPage(const Run& run) {
 
 bool OnFailurePage(const Run& run) { return ControlShown(run, kRefreshId); }
 
-// A left click in the middle of a control, posted as the mouse would.
+bool WorkerShown(const Run& run) {
+  for (const int id : kWorkerIds) {
+    if (ControlShown(run, id)) return true;
+  }
+  return false;
+}
+
+HWND List(const Run& run) { return run.main != nullptr ? ::GetDlgItem(run.main, kListId) : nullptr; }
+
+int RowCount(HWND list) { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+// The contact card: the child dialog of the main window.
+HWND Card(const Run& run) {
+  for (HWND child = ::GetWindow(run.main, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t className[16] = {};
+    ::GetClassNameW(child, className, 16);
+    if (Visible(child) && std::wcscmp(className, L"#32770") == 0) return child;
+  }
+  return nullptr;
+}
+
+// A left click at a point of a window's client area, posted as the mouse would.
+void ClickAt(HWND window, int x, int y) {
+  const LPARAM at = MAKELPARAM(x, y);
+  ::PostMessageW(window, WM_MOUSEMOVE, 0, at);
+  ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::PostMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
+// A left click in the middle of a control.
 bool Click(HWND control) {
   if (!Visible(control)) return false;
   RECT rc{};
   ::GetClientRect(control, &rc);
-  const LPARAM at = MAKELPARAM(rc.right / 2, rc.bottom / 2);
-  ::PostMessageW(control, WM_MOUSEMOVE, 0, at);
-  ::PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  ::PostMessageW(control, WM_LBUTTONUP, 0, at);
+  ClickAt(control, rc.right / 2, rc.bottom / 2);
   return true;
 }
 
@@ -168,6 +224,7 @@ bool WaitUntil(Run& run, double seconds, Condition done) {
     if (run.main == nullptr) run.main = TopWindow(run, nullptr);
     if (done()) return true;
     if (run.Ended() || ::GetTickCount64() > until) return false;
+    run.SampleMemory();
     ::Sleep(50);
   }
 }
@@ -240,6 +297,82 @@ std::wstring ListCell(const RemoteBlock& block, HWND list, int row, int column) 
   return text;
 }
 
+// The list's rows as UTF-8 lines of `columns` cells separated by TABs.
+std::string ListText(const Run& run, HWND list, int columns, int rows) {
+  RemoteBlock block(run.process.hProcess, sizeof(LVITEMW) + kCellChars * sizeof(wchar_t));
+  std::string text;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      if (column > 0) text += '\t';
+      text += cdv::win::Utf8FromWide(ListCell(block, list, row, column));
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// What tells one filling of the list from another: its row count and its
+// first rows (the deleted rows come first, and a deep scan replaces them).
+std::string ListSignature(const Run& run) {
+  HWND list = List(run);
+  if (list == nullptr) return std::string();
+  const int rows = RowCount(list);
+  return std::to_string(rows) + "\n" + ListText(run, list, 2, rows < 50 ? rows : 50);
+}
+
+bool WriteFileText(const std::wstring& path, const std::string& text) {
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != FALSE &&
+                  written == text.size();
+  ::CloseHandle(file);
+  return ok;
+}
+
+// One round trip through the window's queue. A sent message overtakes
+// posted ones: this waits for what was sent before, not for what was posted.
+bool RoundTrip(const Run& run) {
+  return ::SendMessageTimeoutW(run.main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, nullptr) != 0;
+}
+
+// Clicks `row` in the list, away from its tick box, and waits until the
+// program has handled the click (which shows the row on the card). A sent
+// message overtakes posted ones, so the wait is for a message posted after
+// the click: it moves the list's selection mark to a value the click itself
+// never gives; the mark is then put back where the click left it.
+bool SelectRow(Run& run, HWND list, int row) {
+  ::SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+  RemoteBlock block(run.process.hProcess, sizeof(RECT));
+  RECT cell{};
+  cell.top = 1;  // the phone column
+  cell.left = LVIR_BOUNDS;
+  if (!block.Write(&cell, sizeof(cell)) ||
+      !::SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(block.At())) ||
+      !block.Read(&cell, sizeof(cell))) {
+    return false;
+  }
+  const LPARAM marker = row + 1;
+  ::SendMessageW(list, LVM_SETSELECTIONMARK, 0, -1);
+  ClickAt(list, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  ::PostMessageW(list, LVM_SETSELECTIONMARK, 0, marker);
+  const bool handled = WaitUntil(run, 10, [&] {
+    return ::SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0) == marker &&
+           ::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == row;
+  });
+  ::SendMessageW(list, LVM_SETSELECTIONMARK, 0, row);
+  return handled;
+}
+
+bool AllRowsAre(HWND list, bool ticked) {
+  const int rows = RowCount(list);
+  for (int row = 0; row < rows; ++row) {
+    const LRESULT state = ::SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
+    if ((((state & LVIS_STATEIMAGEMASK) >> 12) == kTicked) != ticked) return false;
+  }
+  return true;
+}
+
 // Moves the picker's selection as the user would by walking its tree: the
 // picker's own selection message, with the path (`isPath`) or the item list
 // copied into the program's memory.
@@ -305,31 +438,97 @@ bool Step(Run& run, const std::vector<std::wstring>& parts, std::string* result)
   if (verb == L"shot" && parts.size() > 1) {
     HWND box = run.main != nullptr ? TopWindow(run, run.main) : nullptr;
     HWND target = box != nullptr ? box : run.main;
+    if (parts.size() > 2 && parts[2] == L"card") target = run.main != nullptr ? Card(run) : nullptr;
     return target != nullptr && SaveWindowPicture(target, run.pictures + L"\\" + parts[1] + L".png");
   }
-  if (verb == L"rows") {
-    HWND list = run.main != nullptr ? ::GetDlgItem(run.main, kListId) : nullptr;
-    if (list == nullptr) return false;
-    *result = std::to_string(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  if (verb == L"worker") return WaitUntil(run, Seconds(parts, 1, 60), [&] { return WorkerShown(run); });
+  if (verb == L"memory") {
+    run.SampleMemory();
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    if (!run.Memory(&counters)) return false;
+    constexpr double kMb = 1024.0 * 1024.0;
+    char text[128];
+    std::snprintf(text, sizeof(text), "now %.0f MB, peak %.0f MB, run peak %.0f MB", counters.WorkingSetSize / kMb,
+                  run.peakSinceMark / kMb, counters.PeakWorkingSetSize / kMb);
+    *result = text;
+    run.peakSinceMark = 0;
     return true;
   }
-  if (verb == L"list" && parts.size() > 1) {
-    HWND list = run.main != nullptr ? ::GetDlgItem(run.main, kListId) : nullptr;
+  if (verb == L"rows") {
+    HWND list = List(run);
     if (list == nullptr) return false;
-    const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    RemoteBlock block(run.process.hProcess, sizeof(LVITEMW) + kCellChars * sizeof(wchar_t));
-    std::string text;
-    for (int row = 0; row < rows; ++row) {
-      text += cdv::win::Utf8FromWide(ListCell(block, list, row, 0)) + "\t" + cdv::win::Utf8FromWide(ListCell(block, list, row, 1)) + "\n";
-    }
-    HANDLE file = ::CreateFileW(parts[1].c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != FALSE &&
-                    written == text.size();
-    ::CloseHandle(file);
+    *result = std::to_string(RowCount(list));
+    return true;
+  }
+  if ((verb == L"list" || verb == L"table") && parts.size() > 1) {
+    HWND list = List(run);
+    if (list == nullptr) return false;
+    const int rows = RowCount(list);
     *result = std::to_string(rows) + " rows";
-    return ok;
+    return WriteFileText(parts[1], ListText(run, list, verb == L"list" ? 2 : 4, rows));
+  }
+  if (verb == L"deep") {
+    const std::string before = ListSignature(run);
+    if (!WaitUntil(run, 10, [&] {
+          return OnResultsPage(run) && !WorkerShown(run) && Click(::GetDlgItem(run.main, kDeepScanId));
+        })) {
+      *result = "(no Deep Scan button on the results page)";
+      return false;
+    }
+    // The scan of a small phone may end before its worker's controls are
+    // ever seen; then the refilled list shows that it ran.
+    bool workerSeen = false;
+    auto done = [&] {
+      if (WorkerShown(run)) {
+        workerSeen = true;
+        return false;
+      }
+      return OnResultsPage(run) && (workerSeen || ListSignature(run) != before);
+    };
+    if (!WaitUntil(run, Seconds(parts, 1, 60), done)) {
+      *result = workerSeen ? "(the scan did not end)" : "(no scan started)";
+      return false;
+    }
+    const bool settled = RoundTrip(run) && OnResultsPage(run) && !WorkerShown(run);
+    *result = std::to_string(RowCount(List(run))) + " rows" + (workerSeen ? " (worker seen)" : "");
+    return settled;
+  }
+  if (verb == L"tick-all") {
+    HWND list = List(run);
+    HWND header = list != nullptr ? reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0)) : nullptr;
+    HWND box = header != nullptr ? ::FindWindowExW(header, nullptr, L"Button", nullptr) : nullptr;
+    if (box == nullptr) return false;
+    const double seconds = Seconds(parts, 1, 30);
+    if (::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED &&
+        !(Click(box) && WaitUntil(run, seconds, [&] { return AllRowsAre(list, false); }))) {
+      *result = "(the rows did not follow the box clicked off)";
+      return false;
+    }
+    return Click(box) && WaitUntil(run, seconds, [&] { return AllRowsAre(list, true); });
+  }
+  if (verb == L"select" && parts.size() > 1) {
+    HWND list = List(run);
+    if (list == nullptr) return false;
+    const int rows = RowCount(list);
+    int row = -1;
+    if (parts[1] == L"filled") {
+      RemoteBlock block(run.process.hProcess, sizeof(LVITEMW) + kCellChars * sizeof(wchar_t));
+      for (int r = 0; r < rows && row < 0; ++r) {
+        if (!ListCell(block, list, r, 1).empty() && !ListCell(block, list, r, 2).empty() &&
+            !ListCell(block, list, r, 3).empty()) {
+          row = r;
+        }
+      }
+    } else {
+      row = static_cast<int>(std::wcstol(parts[1].c_str(), nullptr, 10));
+    }
+    if (row < 0 || row >= rows) {
+      *result = "(no such row)";
+      return false;
+    }
+    RemoteBlock block(run.process.hProcess, sizeof(LVITEMW) + kCellChars * sizeof(wchar_t));
+    *result = "row " + std::to_string(row) + " \"" + cdv::win::Utf8FromWide(ListCell(block, list, row, 0)) + "\"";
+    return SelectRow(run, list, row);
   }
   if (verb == L"copy" && parts.size() > 1) {
     const std::wstring copy = WorkingCopy(run);
