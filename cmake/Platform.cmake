@@ -23,6 +23,10 @@ option(CARDIVANE_SANITIZE "Build the native tree with AddressSanitizer and Undef
 
 if(CARDIVANE_WINDOWS)
   enable_language(RC)
+  # windres runs the C preprocessor; have it write the headers and scripts a
+  # resource script includes, so a changed dialog template or id rebuilds it.
+  set(CMAKE_DEPFILE_FLAGS_RC
+      "--preprocessor-arg=-MD --preprocessor-arg=-MF --preprocessor-arg=<DEP_FILE> --preprocessor-arg=-MT --preprocessor-arg=<OBJECT>")
   add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
   # Static runtime: the programs import system DLLs only.
   add_link_options(-static -static-libgcc -static-libstdc++)
