@@ -7,33 +7,9 @@
 #include <cmath>
 
 #include "app/custom_messages.h"
+#include "base/local_time.h"
 #include "ui/dialogs/msg_box.h"
 #include "ui/dialogs/rebuilt_card_content.h"
-
-namespace {
-
-// FILETIME counts 100-ns steps from 1601-01-01; the timestamp milliseconds from 1970-01-01.
-constexpr long long kUnixEpochIn100ns = 116444736000000000LL;
-
-// deleted_contacts.contact_deleted_timestamp in the computer's local time.
-bool LocalTimeOfMs(long long ms, std::tm& local) {
-  if (ms < 0 || ms > 32503680000000LL) return false;  // before 1970 or after 3000: no time to show
-  const unsigned long long ticks = static_cast<unsigned long long>(ms) * 10000ULL + kUnixEpochIn100ns;
-  FILETIME utc{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
-  SYSTEMTIME utcTime{}, localTime{};
-  if (!::FileTimeToSystemTime(&utc, &utcTime)) return false;
-  if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utcTime, &localTime)) return false;
-  local = std::tm{};
-  local.tm_year = localTime.wYear - 1900;
-  local.tm_mon = localTime.wMonth - 1;
-  local.tm_mday = localTime.wDay;
-  local.tm_hour = localTime.wHour;
-  local.tm_min = localTime.wMinute;
-  local.tm_sec = localTime.wSecond;
-  return true;
-}
-
-}  // namespace
 
 namespace cdv {
 
@@ -103,9 +79,9 @@ void CMainDlg::OnDeepScanFinished() {
 
 CardContent CMainDlg::CardContentOf(const ContactRecord& record) const {
   if (const deep::RebuiltContact* rebuilt = m_deep.ContactOf(&record)) {
-    std::tm local{};
-    const bool known = rebuilt->deletedAtMs && LocalTimeOfMs(*rebuilt->deletedAtMs, local);
-    return RebuiltCardContent(*rebuilt, known ? &local : nullptr);
+    const std::optional<std::tm> deletedAt =
+        rebuilt->deletedAtMs ? LocalTimeOfUnixMs(*rebuilt->deletedAtMs) : std::nullopt;
+    return RebuiltCardContent(*rebuilt, deletedAt ? &*deletedAt : nullptr);
   }
   CardContent content = ContactCardOwner::CardContentOf(record);
   if (m_deep.Active() && record.deleted == 0) AddEarlierLines(content, m_deep.EarlierOf(record.id));

@@ -9,4 +9,12 @@ std::tm LocalTimeNow() {
   return local;
 }
 
+std::optional<std::tm> LocalTimeOfUnixMs(long long ms) {
+  if (ms < 0 || ms > kLatestUnixMs) return std::nullopt;
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm local{};
+  if (localtime_r(&seconds, &local) == nullptr) return std::nullopt;
+  return local;
+}
+
 }  // namespace cdv

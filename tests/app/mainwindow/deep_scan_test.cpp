@@ -132,15 +132,6 @@ std::vector<const TruthContact*> Named(const std::vector<TruthContact>& truth, c
 
 // ---------------------------------------------------------------- the window
 
-MainWindowSettings SettingsFor(const ProgramFolder& program) {
-  MainWindowSettings settings;
-  settings.programFolder = program.Folder();
-  settings.acquisition.startDelayMs = 200;
-  settings.acquisition.commandTimeoutMs = 60000;
-  settings.pickFolder = [](HWND) { return std::optional<std::wstring>(); };
-  return settings;
-}
-
 struct Row {
   std::wstring name, phone, company, email;
   bool red = false;
@@ -348,7 +339,7 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
   ASSERT_GE(std::count_if(truth.begin(), truth.end(), [](const TruthContact& c) { return c.Counted(); }), 5);
   const std::wstring out = program.OutputFolder();
   CreateDirectoryW(out.c_str(), nullptr);
-  MainWindowSettings settings = SettingsFor(program);
+  MainWindowSettings settings = QuickSettings(program.Folder());
   settings.pickFolder = [&](HWND) { return std::optional<std::wstring>(out); };
   CMainDlg dlg(settings);
 
@@ -637,7 +628,7 @@ TEST_F(DeepScanTest, RowsCardTicksSortAndRecoverAgainstTheTruth) {
 }
 
 TEST_F(DeepScanTest, PauseContinueAndStop) {
-  CMainDlg dlg(SettingsFor(program));
+  CMainDlg dlg(QuickSettings(program.Folder()));
   ScanWatch watch;
   Shown specified;
   bool paused = false, stoppedKeptRows = false, continued = false, scanningView = false;
@@ -688,7 +679,7 @@ TEST_F(DeepScanTest, PauseContinueAndStop) {
 }
 
 TEST_F(DeepScanTest, BackDropsTheDeepResultsAndTheNextScanStartsFromTheSpecifiedOnes) {
-  CMainDlg dlg(SettingsFor(program));
+  CMainDlg dlg(QuickSettings(program.Folder()));
   Shown specified, again;
   bool deepDropped = false;
   const RunResult run =
@@ -728,7 +719,7 @@ TEST_F(DeepScanTest, ADamagedLogOrAMissingCopy) {
     phone.SetPullSource(database);
     if (damaged) phone.SetCompanionPull(L"damaged");
     const std::wstring copy = WorkingCopyFor(phone.Folder());
-    CMainDlg dlg(SettingsFor(phone));
+    CMainDlg dlg(QuickSettings(phone.Folder()));
     Shown specified, after;
     std::string copyBefore, logBefore;
     std::wstring message;
@@ -775,7 +766,7 @@ TEST_F(DeepScanTest, ADamagedLogOrAMissingCopy) {
 // and the records it read are released only after it.
 TEST_F(DeepScanTest, ClosingDuringTheScanEndsTheWorkerFirst) {
   for (const bool paused : {true, false}) {
-    CMainDlg dlg(SettingsFor(program));
+    CMainDlg dlg(QuickSettings(program.Folder()));
     ScanWatch watch;
     std::vector<Step> steps = {
         WaitFor("results", InResults),

@@ -1,6 +1,7 @@
 #include "tests/app/mainwindow/main_window_driver.h"
 
 #include <memory>
+#include <optional>
 
 #include "tests/app/mainwindow/program_folder.h"
 #include "ui/controls/list_row_layout.h"
@@ -103,6 +104,15 @@ Step Pause(DWORD ms) {
                 return ::GetTickCount() - *start >= ms;
               },
               ms + 5000};
+}
+
+MainWindowSettings QuickSettings(const std::wstring& programFolder) {
+  MainWindowSettings settings;
+  settings.programFolder = programFolder;
+  settings.acquisition.startDelayMs = 200;
+  settings.acquisition.commandTimeoutMs = 60000;
+  settings.pickFolder = [](HWND) { return std::optional<std::wstring>(); };
+  return settings;
 }
 
 Step AfterPostedMessages() {

@@ -30,6 +30,11 @@ class WindowProgram {
   cdv::win::GdiplusSession m_gdiplus;
 };
 
+// Settings for a window whose relay is a stand-in in `programFolder`: a short
+// start delay, a command time-out long enough for a stand-in started on a
+// loaded machine, and a folder picker that is always cancelled.
+MainWindowSettings QuickSettings(const std::wstring& programFolder);
+
 struct Step {
   std::string name;
   std::function<bool(CMainDlg&)> run;  // true when the step is done

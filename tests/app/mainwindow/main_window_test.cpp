@@ -28,17 +28,6 @@ using namespace mwtest;
 using cdv::kTicked;
 using cdv::kUnticked;
 
-MainWindowSettings SettingsFor(const ProgramFolder& program) {
-  MainWindowSettings settings;
-  settings.programFolder = program.Folder();
-  settings.acquisition.startDelayMs = 200;
-  // The stand-in relay ends at once: a long time only keeps a process start
-  // slowed by a loaded machine from being cut off before it logs.
-  settings.acquisition.commandTimeoutMs = 60000;
-  settings.pickFolder = [](HWND) { return std::optional<std::wstring>(); };
-  return settings;
-}
-
 std::wstring ContactsLabel(int n) { return L"Contacts (" + std::to_wstring(n) + L")"; }
 
 bool Acquiring(CMainDlg& d) { return d.Probe().page == 1 && d.Probe().loadState == -1 && d.Probe().worker != nullptr; }
@@ -63,7 +52,7 @@ TEST_F(MainWindowTest, TheWholeRoadFromAcquiringToResults) {
   ASSERT_GT(expected.live, 0);
   ASSERT_GT(expected.carvedRows, 0) << "the test database should have carved rows";
 
-  CMainDlg dlg(SettingsFor(program));
+  CMainDlg dlg(QuickSettings(program.Folder()));
   int firstFrame = -1;
   std::wstring label;
   int rows = 0;
@@ -204,7 +193,7 @@ TEST_F(MainWindowTest, PauseContinueStopBackAndANewLoad) {
   const ExpectedLoad expected = ExpectLoadOf(TestDatabase(L"small"));
   ASSERT_GT(expected.live, 6);
 
-  CMainDlg dlg(SettingsFor(program));
+  CMainDlg dlg(QuickSettings(program.Folder()));
   LoadInterrupter interrupter;
   bool heldWhilePaused = false;
   bool hiddenCommandsIgnored = false;
@@ -322,7 +311,7 @@ TEST_F(MainWindowTest, ClosingWaitsForTheRunningWorkerFirst) {
   // During the acquisition's first pause: the window ends without waiting
   // out the pause, and the relay is never started.
   {
-    MainWindowSettings settings = SettingsFor(program);
+    MainWindowSettings settings = QuickSettings(program.Folder());
     // Far longer than any slow close, so that only a close that waited for
     // the pause comes near it.
     settings.acquisition.startDelayMs = 120000;
@@ -346,7 +335,7 @@ TEST_F(MainWindowTest, ClosingWaitsForTheRunningWorkerFirst) {
   // A load paused after two records, and a recovery paused at its first
   // record: each worker has ended when the window has.
   for (const bool duringRecover : {false, true}) {
-    MainWindowSettings settings = SettingsFor(program);
+    MainWindowSettings settings = QuickSettings(program.Folder());
     settings.pickFolder = [&](HWND) { return std::optional<std::wstring>(program.OutputFolder()); };
     CMainDlg dlg(settings);
     LoadInterrupter interrupter;
@@ -381,7 +370,7 @@ TEST_F(MainWindowTest, ClosingWaitsForTheRunningWorkerFirst) {
 
 TEST_F(MainWindowTest, FailurePageAndRefresh) {
   ProgramFolder program;  // the pull copies nothing
-  CMainDlg dlg(SettingsFor(program));
+  CMainDlg dlg(QuickSettings(program.Folder()));
   int headingPixels = 0;
   int hintPixels = 0;
   int linkWhite = 0, linkGrey = 0, linkArea = 0;
@@ -444,7 +433,7 @@ TEST_F(MainWindowTest, FailurePageAndRefresh) {
 TEST_F(MainWindowTest, TicksAcrossTreeHeaderRowsAndRecords) {
   ProgramFolder program;
   program.SetPullSource(TestDatabase(L"small"));
-  MainWindowSettings settings = SettingsFor(program);
+  MainWindowSettings settings = QuickSettings(program.Folder());
   bool pickerAsked = false;
   settings.pickFolder = [&](HWND) {
     pickerAsked = true;
@@ -568,7 +557,7 @@ TEST_F(MainWindowTest, TicksOnTheRootDuringALoadCountWhenItEnds) {
   ASSERT_GT(expected.carvedRows, 0);
   HANDLE entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  MainWindowSettings settings = SettingsFor(program);
+  MainWindowSettings settings = QuickSettings(program.Folder());
   settings.makeReader = [&] { return std::make_unique<HeldReader>(4, entered, release); };
   CMainDlg dlg(settings);
 
@@ -652,7 +641,7 @@ TEST_F(MainWindowTest, ACommandLineThatWouldNotFitIsNotRun) {
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   CopyFileW((program.Folder() + L"\\droidgate.exe").c_str(), (folder + L"\\droidgate.exe").c_str(), FALSE);
 
-  MainWindowSettings settings = SettingsFor(program);
+  MainWindowSettings settings = QuickSettings(program.Folder());
   settings.programFolder = folder;
   CMainDlg dlg(settings);
   const RunResult run = RunMainWindow(
