@@ -40,6 +40,9 @@ std::vector<WrapPiece> GrowOneByOne(std::u16string_view text, int width, TextMea
       cx = m.Measure(text.substr(pos, n)).cx;
     }
     if (cx > usable && n > 1) --n;
+    // The width ended the line just before a break character: the break goes with it.
+    auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+    if (pos + n < text.size() && !isBreak(text[pos + n - 1]) && isBreak(text[pos + n])) ++n;
     pieces.push_back({pos, n, false});
     pos += n;
   }
@@ -84,11 +87,28 @@ TEST(WrapByCharacters, EmptyTextAndNarrowColumns) {
   EXPECT_EQ(Lines(u"abc", WrapByCharacters(u"abc", -5, m)), (std::vector<std::u16string>{u"a", u"b", u"c"}));
 }
 
-TEST(WrapByCharacters, OutputEndsEveryLineThatDidNotEndItself) {
-  FakeMeasurer m(7, 14);
-  const std::u16string text = u"0123456789\nab";
-  const WrappedText w = WrapByCharacters(text, 36, m);  // 5 characters a line
-  EXPECT_EQ(WrappedOutput(text, w), u"01234\r\n56789\r\n\nab\r\n");
+TEST(WrapByCharacters, OutputEndsEveryLineThatDidNotEndItselfAndDrawsNoEmptyLine) {
+  // 5 characters a line. A line that fills the width just before its own
+  // break character, whether the break measures as nothing or as a
+  // character, or ends the text, is followed by the next line directly.
+  const struct {
+    int breakWidth;
+    std::u16string text;
+    std::u16string output;
+  } cases[] = {
+      {0, u"0123456789\nab", u"01234\r\n56789\nab\r\n"},
+      {7, u"0123456789\nab", u"01234\r\n56789\nab\r\n"},
+      {7, u"0123\nab", u"0123\nab\r\n"},  // "0123" and its LF fill the line exactly
+      {7, u"01234\n", u"01234\n"},
+      {7, u"01234\r\nab", u"01234\r\nab\r\n"},
+      {7, u"01234\n\nab", u"01234\n\nab\r\n"},  // an empty line the text asks for stays
+  };
+  for (const auto& c : cases) {
+    FakeMeasurer m(7, 14);
+    m.SetWidth(u'\r', c.breakWidth);
+    m.SetWidth(u'\n', c.breakWidth);
+    EXPECT_EQ(WrappedOutput(c.text, WrapByCharacters(c.text, 36, m)), c.output) << c.breakWidth;
+  }
 }
 
 TEST(WrapByCharacters, MatchesOneByOneGrowthOnRandomTexts) {
