@@ -84,11 +84,10 @@ TEST(RebuiltCard, SourcesInWords) {
 // that width and however wide a line break measures, the "Found in:" block
 // shows one phrase after another with no empty line between them.
 TEST(RebuiltCard, FoundInBlockHasNoEmptyLineAtAnyColumnWidth) {
-  const std::vector<std::string> sources = {"data:freeblock", "phone_lookup:gap", "raw_contacts:wal",
-                                            "deleted_contacts:journal", "data:main", "x:freelist"};
+  const std::vector<std::string> sources = {"data:freeblock",           "phone_lookup:gap", "raw_contacts:wal",
+                                            "deleted_contacts:journal", "data:main",        "x:freelist"};
   for (size_t count = 1; count <= sources.size(); ++count) {
-    const std::u16string text =
-        cdv::FoundInText(std::vector<std::string>(sources.begin(), sources.begin() + count));
+    const std::u16string text = cdv::FoundInText(std::vector<std::string>(sources.begin(), sources.begin() + count));
     for (const int breakWidth : {0, 6}) {
       cdv::testing::FakeMeasurer measurer(6, 14);
       measurer.SetWidth(u'\n', breakWidth);
