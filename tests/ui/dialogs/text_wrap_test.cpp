@@ -12,12 +12,7 @@ namespace cdv {
 namespace {
 
 using testing::FakeMeasurer;
-
-std::vector<std::u16string> Lines(std::u16string_view text, const WrappedText& w) {
-  std::vector<std::u16string> out;
-  for (const WrapPiece& p : w.pieces) out.emplace_back(text.substr(p.start, p.length));
-  return out;
-}
+using testing::WrappedLines;
 
 // The rule as it was first written: grow a piece one character at a time,
 // measuring each prefix. The fast version must break every text the same way.
@@ -54,7 +49,7 @@ TEST(WrapByCharacters, BreaksBetweenCharactersAtTheUsableWidth) {
   // Usable width 35: five 7-pixel characters fit exactly, a sixth does not.
   const std::u16string text = u"someone.with.a.long@example.org";
   const WrappedText w = WrapByCharacters(text, 36, m);
-  EXPECT_EQ(Lines(text, w),
+  EXPECT_EQ(WrappedLines(text, w),
             (std::vector<std::u16string>{u"someo", u"ne.wi", u"th.a.", u"long@", u"examp", u"le.or", u"g"}));
   EXPECT_EQ(w.lineHeight, 14);
   EXPECT_EQ(CountTextLines(text, 36, m).lines, 7);
@@ -71,7 +66,7 @@ TEST(WrapByCharacters, LineBreakCharacters) {
       {u"\nab", {u"\n", u"ab"}},     {u"\n", {u"\n"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Lines(c.text, WrapByCharacters(c.text, 200, m)), c.lines);
+    EXPECT_EQ(WrappedLines(c.text, WrapByCharacters(c.text, 200, m)), c.lines);
   }
   EXPECT_EQ(WrappedOutput(u"ab\r\ncd", WrapByCharacters(u"ab\r\ncd", 200, m)), u"ab\r\ncd\r\n");
 }
@@ -83,8 +78,8 @@ TEST(WrapByCharacters, EmptyTextAndNarrowColumns) {
   EXPECT_EQ(empty.lineHeight, 0);
   EXPECT_EQ(m.calls, 0);
   // A column narrower than one character still shows one per line.
-  EXPECT_EQ(Lines(u"abc", WrapByCharacters(u"abc", 3, m)), (std::vector<std::u16string>{u"a", u"b", u"c"}));
-  EXPECT_EQ(Lines(u"abc", WrapByCharacters(u"abc", -5, m)), (std::vector<std::u16string>{u"a", u"b", u"c"}));
+  EXPECT_EQ(WrappedLines(u"abc", WrapByCharacters(u"abc", 3, m)), (std::vector<std::u16string>{u"a", u"b", u"c"}));
+  EXPECT_EQ(WrappedLines(u"abc", WrapByCharacters(u"abc", -5, m)), (std::vector<std::u16string>{u"a", u"b", u"c"}));
 }
 
 TEST(WrapByCharacters, OutputEndsEveryLineThatDidNotEndItselfAndDrawsNoEmptyLine) {

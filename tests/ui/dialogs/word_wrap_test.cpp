@@ -14,12 +14,7 @@ namespace cdv {
 namespace {
 
 using testing::FakeMeasurer;
-
-std::vector<std::u16string> Lines(std::u16string_view text, const WrappedText& w) {
-  std::vector<std::u16string> out;
-  for (const WrapPiece& p : w.pieces) out.emplace_back(text.substr(p.start, p.length));
-  return out;
-}
+using testing::WrappedLines;
 
 TEST(WrapByWords, BreaksAtWordsIdeographsAndLineBreaks) {
   // 7-pixel characters in 35 pixels: five a line.
@@ -46,13 +41,13 @@ TEST(WrapByWords, BreaksAtWordsIdeographsAndLineBreaks) {
   for (const auto& c : cases) {
     FakeMeasurer m(7, 14);
     const WrappedText w = WrapByWords(c.text, 35, m);
-    EXPECT_EQ(Lines(c.text, w), c.lines);
+    EXPECT_EQ(WrappedLines(c.text, w), c.lines);
     EXPECT_EQ(w.lineHeight, 14);
   }
   FakeMeasurer m(7, 14);
   EXPECT_TRUE(WrapByWords(u"", 35, m).pieces.empty());
   // No room at all: still every character, one a line.
-  EXPECT_EQ(Lines(u"ab c", WrapByWords(u"ab c", 0, m)), (std::vector<std::u16string>{u"a", u"b", u"c"}));
+  EXPECT_EQ(WrappedLines(u"ab c", WrapByWords(u"ab c", 0, m)), (std::vector<std::u16string>{u"a", u"b", u"c"}));
 }
 
 // On random texts every line fits the width (or is a single character too
