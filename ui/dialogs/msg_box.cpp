@@ -1,9 +1,14 @@
 #include "ui/dialogs/msg_box.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "base/win/tallowkit.h"
 #include "ui/controls/product_info.h"
 #include "ui/controls/skin.h"
 #include "ui/dialogs/box_command.h"
+#include "ui/dialogs/word_wrap.h"
+#include "ui/dialogs/wrapped_text_gdi.h"
 #include "ui/framework/gdi.h"
 
 namespace cdv {
@@ -34,6 +39,35 @@ struct ActionSpec {
 // In set-up order: OK, Cancel, Yes, No (MsgBoxAction).
 const ActionSpec kActions[4] = {{1011, L"ok.png"}, {1015, L"cancel.png"}, {1012, L"yes.png"}, {1014, L"no.png"}};
 const unsigned kActionFlags[4] = {kMsgBoxOk, kMsgBoxCancel, kMsgBoxYes, kMsgBoxNo};
+
+HFONT MessageFont() { return get_font(L"Arial", 16, 400); }
+
+std::u16string_view Utf16(const std::wstring& text) {
+  return std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size());
+}
+
+struct MessageLines {
+  TextExtent extent;  // the whole message as one line
+  WrappedText wrap;   // the lines a block of it draws
+};
+
+// Measures and wraps the message in the font selected into `dc`.
+MessageLines WrapMessage(HDC dc, const std::wstring& text, int clientWidth) {
+  GdiTextMeasurer measurer(dc);
+  return {measurer.Measure(Utf16(text)), WrapByWords(Utf16(text), MsgBoxTextWidth(clientWidth), measurer)};
+}
+
+// Makes the face drawn in the top `faceHeight` rows of `dc` fill `height`
+// rows: its lower half moves to the bottom and the row at its middle repeats
+// over the gap, so the title band, the corners and the button area keep
+// their look. Whole rows are copied unscaled, no pixel is blended.
+void ExtendFace(HDC dc, int width, int height, int faceHeight) {
+  const int upper = faceHeight / 2;
+  const int lower = faceHeight - upper;
+  ::BitBlt(dc, 0, height - lower, width, lower, dc, 0, upper, SRCCOPY);
+  const int gap = height - lower - upper - 1;
+  if (gap > 0) ::StretchBlt(dc, 0, upper + 1, width, gap, dc, 0, upper, width, 1, SRCCOPY);
+}
 
 }  // namespace
 
@@ -66,6 +100,21 @@ void CMsgBox::OnInitDialog() {
   if (width == 0 || height == 0) {
     width = kPlainWidth;
     height = kPlainHeight;
+  }
+  {
+    // A message longer than the face has room for makes the box taller,
+    // up to the height of the work area.
+    fw::ClientDC screen(nullptr);
+    fw::MemoryDC measuring(screen);
+    fw::GdiFont font(MessageFont());
+    fw::SelectionGuard select(measuring, font.get());
+    const MessageLines message = WrapMessage(measuring, m_text, width);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    const int workHeight = static_cast<int>(monitor.rcWork.bottom - monitor.rcWork.top);
+    const int needed = MsgBoxClientHeight(height, static_cast<int>(message.wrap.pieces.size()), message.extent.cy);
+    if (needed > height) height = std::max(height, std::min(needed, workHeight));
   }
   SetWindowPos(nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
   CenterWindow();
@@ -106,6 +155,7 @@ void CMsgBox::PaintFace(HDC mem, const RECT& client) {
   const int W = client.right;
   const int H = client.bottom;
   const bool plain = fw::ImageWidth(m_background.get()) == 0;
+  const int faceHeight = static_cast<int>(fw::ImageHeight(m_background.get()));
 
   if (plain) {
     RECT all{0, 0, W, H};
@@ -116,15 +166,17 @@ void CMsgBox::PaintFace(HDC mem, const RECT& client) {
     RECT band{0, 0, W, 28};
     ::FillRect(mem, &band, edge.get());
   }
-  {
+  if (!plain) {
+    {
+      Gdiplus::Graphics graphics(mem);
+      graphics.DrawImage(m_background.get(), 0, 0, 0, 0, W, std::min(H, faceHeight), Gdiplus::UnitPixel);
+    }
+    if (H > faceHeight) ExtendFace(mem, W, H, faceHeight);
+  }
+  if (m_icon) {
     Gdiplus::Graphics graphics(mem);
-    if (!plain) {
-      graphics.DrawImage(m_background.get(), 0, 0, 0, 0, W, H, Gdiplus::UnitPixel);
-    }
-    if (m_icon) {
-      graphics.DrawImage(m_icon.get(),
-                         Gdiplus::Rect(m_iconRect.left, m_iconRect.top, m_iconRect.right, m_iconRect.bottom));
-    }
+    graphics.DrawImage(m_icon.get(),
+                       Gdiplus::Rect(m_iconRect.left, m_iconRect.top, m_iconRect.right, m_iconRect.bottom));
   }
 
   ::SetBkMode(mem, TRANSPARENT);
@@ -135,15 +187,24 @@ void CMsgBox::PaintFace(HDC mem, const RECT& client) {
     ::TextOutW(mem, 40, 7, kProductTitle, static_cast<int>(wcslen(kProductTitle)));
   }
   {
-    fw::GdiFont textFont(get_font(L"Arial", 16, 400));
+    fw::GdiFont textFont(MessageFont());
     fw::SelectionGuard selectText(mem, textFont.get());
-    SIZE extent{};
-    ::GetTextExtentPoint32W(mem, m_text.c_str(), static_cast<int>(m_text.size()), &extent);
-    const MsgBoxTextPlan plan = PlanMsgBoxText(W, H, extent.cx, extent.cy);
-    RECT rc{plan.rect.left, plan.rect.top, plan.rect.right, plan.rect.bottom};
+    const MessageLines message = WrapMessage(mem, m_text, W);
+    const int cy = message.extent.cy;
+    const MsgBoxTextPlan plan =
+        PlanMsgBoxText(W, H, message.extent.cx, cy, static_cast<int>(message.wrap.pieces.size()));
     ::SetTextColor(mem, RGB(0, 0, 0));
-    const UINT format = plan.singleLine ? (DT_SINGLELINE | DT_VCENTER) : (DT_WORDBREAK | DT_VCENTER);
-    ::DrawTextW(mem, m_text.c_str(), static_cast<int>(m_text.size()), &rc, format | DT_NOPREFIX);
+    if (plan.singleLine) {
+      RECT rc{plan.rect.left, plan.rect.top, plan.rect.right, plan.rect.bottom};
+      ::DrawTextW(mem, m_text.c_str(), static_cast<int>(m_text.size()), &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    } else {
+      // Line by line, the lines the block was planned for.
+      int y = plan.rect.top;
+      for (const WrapPiece& line : message.wrap.pieces) {
+        ::TextOutW(mem, plan.rect.left, y, m_text.c_str() + line.start, static_cast<int>(line.length));
+        y += cy;
+      }
+    }
   }
 }
 

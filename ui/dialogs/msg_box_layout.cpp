@@ -1,5 +1,7 @@
 #include "ui/dialogs/msg_box_layout.h"
 
+#include <algorithm>
+
 #include "ui/controls/img_button_layout.h"
 
 namespace cdv {
@@ -40,18 +42,19 @@ std::array<MsgBoxButtonPlace, 4> PlaceMsgBoxButtons(int clientWidth, int clientH
   return places;
 }
 
-MsgBoxTextPlan PlanMsgBoxText(int clientWidth, int clientHeight, int cx, int cy) {
+MsgBoxTextPlan PlanMsgBoxText(int clientWidth, int clientHeight, int cx, int cy, int lines) {
   MsgBoxTextPlan plan;
   plan.rect = fw::Rect{70, 0, clientWidth - 10, clientHeight};
-  const int available = clientWidth - 80;
-  if (cx < available) return plan;
+  if (cx < MsgBoxTextWidth(clientWidth) && lines <= 1) return plan;
   plan.singleLine = false;
-  // A box too narrow for any text still gets one wrapped line, not a division by zero.
-  const int lines = available > 0 ? cx / available + 1 : 1;
-  const int block = lines * cy;
+  const int block = std::max(lines, 1) * cy;
   plan.rect.top = (clientHeight - block) / 2;
   plan.rect.bottom = plan.rect.top + block;
   return plan;
+}
+
+int MsgBoxClientHeight(int faceHeight, int lines, int cy) {
+  return std::max(faceHeight, std::max(lines, 1) * cy + 2 * kMsgBoxTextClearance);
 }
 
 }  // namespace cdv

@@ -35,10 +35,24 @@ struct MsgBoxTextPlan {
   fw::Rect rect;
 };
 
-// Where the message goes, given its single-line extent cx x cy. The text area
-// runs from x 70 to W - 10: a text narrower than W - 80 is one line centred
-// in the full height; a wider one is a block of cx / (W - 80) + 1 lines
-// centred vertically and word-wrapped from its top.
-MsgBoxTextPlan PlanMsgBoxText(int clientWidth, int clientHeight, int cx, int cy);
+// The message's width: the text area runs from x 70 to W - 10.
+constexpr int MsgBoxTextWidth(int clientWidth) { return clientWidth - 80; }
+
+// A block of text keeps this far from the top and bottom edges, clear of the
+// title band above and of the action buttons below (15 px under a button
+// about 26 px high).
+constexpr int kMsgBoxTextClearance = 45;
+
+// Where the message goes, given its single-line extent cx x cy and the number
+// of lines it wraps to in MsgBoxTextWidth (WrapByWords). A text narrower than
+// that width that wraps to one line is one line centred in the full height;
+// any other is a block of its wrapped lines centred vertically and drawn
+// line by line from its top.
+MsgBoxTextPlan PlanMsgBoxText(int clientWidth, int clientHeight, int cx, int cy, int lines);
+
+// The client height that shows `lines` lines of height cy whole: the face's
+// own height, or taller when the block would come nearer than
+// kMsgBoxTextClearance to the top or bottom edge.
+int MsgBoxClientHeight(int faceHeight, int lines, int cy);
 
 }  // namespace cdv

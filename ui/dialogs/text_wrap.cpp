@@ -61,7 +61,10 @@ WrappedText WrapByCharacters(std::u16string_view text, int width, TextMeasurer& 
     const size_t limit = breakAt < rest.size() ? breakAt + 1 : rest.size();
     size_t n = FirstReaching(rest, limit, usable, afterBreak, measurer);
     if (n > 1 && measurer.Measure(rest.substr(0, n)).cx > usable) --n;
-    out.pieces.push_back({pos, n, false});
+    // A line the width ended right at its CR or LF takes that character with
+    // it: the break ends this line instead of drawing an empty one of its own.
+    if (n == breakAt && breakAt < rest.size()) ++n;
+    out.pieces.push_back({pos, n, IsBreak(rest[n - 1])});
     pos += n;
     afterBreak = false;
   }

@@ -37,7 +37,8 @@ struct WrappedText {
 // least one. Every CR or LF inside the text ends a line of its own (a CR LF
 // pair makes two); one that is the very last character does not. A line
 // gives back its last character when that makes it wider than the usable
-// width; exactly the usable width fits.
+// width; exactly the usable width fits. A line that the width ends just
+// before a CR or LF ends with that character, so no empty line follows it.
 WrappedText WrapByCharacters(std::u16string_view text, int width, TextMeasurer& measurer);
 
 struct LineCount {

@@ -1,9 +1,12 @@
 #pragma once
 // A measuring seam with known widths: every character is `advance` pixels wide
-// except those given their own width (zero-width marks, wide glyphs).
+// except those given their own width (zero-width marks, wide glyphs); and the
+// lines a wrap makes of a text, to compare with expected ones.
 
 #include <map>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/dialogs/text_wrap.h"
 
@@ -31,5 +34,12 @@ class FakeMeasurer : public TextMeasurer {
   int m_height;
   std::map<char16_t, int> m_widths;
 };
+
+// The text of each wrapped line.
+inline std::vector<std::u16string> WrappedLines(std::u16string_view text, const WrappedText& wrapped) {
+  std::vector<std::u16string> out;
+  for (const WrapPiece& p : wrapped.pieces) out.emplace_back(text.substr(p.start, p.length));
+  return out;
+}
 
 }  // namespace cdv::testing

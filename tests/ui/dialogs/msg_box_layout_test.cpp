@@ -42,22 +42,40 @@ TEST(PlaceMsgBoxButtons, OtherCombinationsKeepTheirSetUpPlace) {
   for (const auto& place : none) EXPECT_FALSE(place.shown);
 }
 
-TEST(PlanMsgBoxText, OneLineOrACentredBlock) {
+TEST(PlanMsgBoxText, OneLineOrACentredBlockOfTheWrappedLines) {
   // W - 80 = 320 pixels of text width.
-  MsgBoxTextPlan one = PlanMsgBoxText(400, 180, 319, 18);
+  MsgBoxTextPlan one = PlanMsgBoxText(400, 180, 319, 18, 1);
   EXPECT_TRUE(one.singleLine);
   EXPECT_EQ(one.rect, (fw::Rect{70, 0, 390, 180}));
 
-  MsgBoxTextPlan two = PlanMsgBoxText(400, 180, 320, 18);
+  MsgBoxTextPlan two = PlanMsgBoxText(400, 180, 320, 18, 2);
   EXPECT_FALSE(two.singleLine);
   EXPECT_EQ(two.rect, (fw::Rect{70, (180 - 36) / 2, 390, (180 - 36) / 2 + 36}));
 
-  MsgBoxTextPlan three = PlanMsgBoxText(400, 180, 700, 18);
+  // 640 pixels would fill two lines exactly; the words need three, and the
+  // block holds three.
+  MsgBoxTextPlan three = PlanMsgBoxText(400, 180, 600, 18, 3);
   EXPECT_EQ(three.rect.Height(), 3 * 18);
+  EXPECT_EQ(three.rect.top, (180 - 54) / 2);
 
-  MsgBoxTextPlan narrow = PlanMsgBoxText(60, 100, 10, 18);
+  // A narrow text with a line break of its own is a block too.
+  EXPECT_FALSE(PlanMsgBoxText(400, 180, 100, 18, 2).singleLine);
+
+  MsgBoxTextPlan narrow = PlanMsgBoxText(60, 100, 10, 18, 0);
   EXPECT_FALSE(narrow.singleLine);
-  EXPECT_EQ(narrow.rect.Height(), 18) << "no text width at all: one wrapped line, no division by zero";
+  EXPECT_EQ(narrow.rect.Height(), 18) << "no text width at all: still one line of room";
+}
+
+TEST(MsgBoxClientHeight, GrowsOnlyWhenTheBlockWouldReachTheTitleOrTheButtons) {
+  EXPECT_EQ(MsgBoxClientHeight(180, 1, 18), 180);
+  EXPECT_EQ(MsgBoxClientHeight(180, 5, 18), 180);  // 90 px of text and 45 px either side
+  EXPECT_EQ(MsgBoxClientHeight(180, 6, 18), 6 * 18 + 90);
+  EXPECT_EQ(MsgBoxClientHeight(180, 40, 18), 40 * 18 + 90);
+  // The grown box keeps the block clear of both edges.
+  const int h = MsgBoxClientHeight(180, 12, 18);
+  const MsgBoxTextPlan plan = PlanMsgBoxText(400, h, 4000, 18, 12);
+  EXPECT_GE(plan.rect.top, kMsgBoxTextClearance);
+  EXPECT_LE(plan.rect.bottom, h - kMsgBoxTextClearance);
 }
 
 }  // namespace

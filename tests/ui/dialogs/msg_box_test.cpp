@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "tests/ui/harness/ui_harness.h"
+#include "base/win/tallowkit.h"
 #include "ui/controls/skin.h"
 #include "ui/dialogs/msg_box.h"
+#include "ui/dialogs/word_wrap.h"
+#include "ui/dialogs/wrapped_text_gdi.h"
+#include "ui/framework/gdi.h"
 
 namespace cdv {
 
@@ -25,8 +30,7 @@ class MsgBoxTest : public ::testing::Test {
   void SetUp() override {
     saved = ImageFolder();
     SetImageFolder(folder.Path());
-    ASSERT_TRUE(uitest::WritePng(folder.File(L"msgbox.png"), kW, kH,
-                                 [](int, int y) { return y < 28 ? 0xFF204070u : 0xFFEAF2FAu; }));
+    ASSERT_TRUE(WriteFace(kW, kH));
     const std::vector<uint32_t> light = {0xFFC8E6C8u, 0xFFB4DCB4u, 0xFFA0D2A0u, 0xFFDDDDDDu};
     for (const wchar_t* name : {L"ok.png", L"cancel.png", L"yes.png", L"no.png"}) {
       ASSERT_TRUE(uitest::WriteStripPng(folder.File(name), 70, 26, light));
@@ -35,6 +39,12 @@ class MsgBoxTest : public ::testing::Test {
     ASSERT_TRUE(uitest::WritePng(folder.File(L"warn.png"), 40, 40, [](int, int) { return 0xFFF0B000u; }));
   }
   void TearDown() override { SetImageFolder(saved); }
+
+  // "msgbox.png": a dark title band over a light face.
+  bool WriteFace(int width, int height) {
+    return uitest::WritePng(folder.File(L"msgbox.png"), width, height,
+                            [](int, int y) { return y < 28 ? 0xFF204070u : 0xFFEAF2FAu; });
+  }
 
   static RECT ChildRect(HWND box, int id) {
     RECT rc{};
@@ -46,8 +56,8 @@ class MsgBoxTest : public ::testing::Test {
   static bool Visible(HWND box, int id) { return ::IsWindowVisible(::GetDlgItem(box, id)) != FALSE; }
   static void Press(HWND box, int id) { ::SendMessageW(::GetDlgItem(box, id), BM_CLICK, 0, 0); }
 
-  // Rows of the text area (x 70 to W - 10) that hold dark text pixels.
-  static std::pair<int, int> TextRows(HWND box) {
+  // The box's client area as painted, kept as a picture when asked for.
+  static uitest::Capture CaptureFace(HWND box) {
     uitest::Repaint(box);
     uitest::Capture cap = uitest::CaptureClient(box);
     if (const char* keep = std::getenv("CARDIVANE_KEEP_CAPTURES")) {
@@ -55,6 +65,12 @@ class MsgBoxTest : public ::testing::Test {
       std::string path = std::string(keep) + "\\msgbox-" + std::to_string(++n) + ".bmp";
       uitest::SaveBmp(cap, std::wstring(path.begin(), path.end()));
     }
+    return cap;
+  }
+
+  // Rows of the text area (x 70 to W - 10) that hold dark text pixels.
+  static std::pair<int, int> TextRows(HWND box) {
+    const uitest::Capture cap = CaptureFace(box);
     int first = -1;
     int last = -1;
     for (int y = 30; y < cap.height - 45; ++y) {
@@ -189,6 +205,128 @@ TEST_F(MsgBoxTest, OneLineCentredOrAWrappedBlock) {
   EXPECT_NEAR((shortRows.first + shortRows.second) / 2, kH / 2, 5) << "centred in the full height";
   EXPECT_GT(longSpan, 30) << "several lines";
   EXPECT_NEAR((longRows.first + longRows.second) / 2, kH / 2, 10) << "block centred on the box";
+}
+
+// The message's lines in the box's font at the box's text width, checked
+// against the message itself: in order, nothing but spaces and line breaks
+// left out, and no line wider than the text area.
+struct MessageLines {
+  std::vector<std::wstring> lines;
+  int cy = 0;
+};
+
+// A device context holding the font the box writes its message in.
+struct MessageFontDC {
+  fw::ClientDC screen{nullptr};
+  fw::MemoryDC dc{screen};
+  fw::GdiFont font{get_font(L"Arial", 16, 400)};
+  fw::SelectionGuard select{dc, font.get()};
+
+  int Width(const std::wstring& text) const {
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  }
+};
+
+MessageLines WrapAsTheBoxDoes(const std::wstring& text, int clientWidth) {
+  MessageFontDC dc;
+  GdiTextMeasurer measurer(dc.dc);
+  const std::u16string_view utf16(reinterpret_cast<const char16_t*>(text.data()), text.size());
+  const WrappedText wrap = WrapByWords(utf16, clientWidth - 80, measurer);
+  MessageLines out;
+  out.cy = measurer.Measure(utf16).cy;
+  std::wstring kept;
+  for (const WrapPiece& piece : wrap.pieces) {
+    out.lines.push_back(text.substr(piece.start, piece.length));
+    kept += out.lines.back();
+    EXPECT_LE(dc.Width(out.lines.back()), clientWidth - 80) << "line " << out.lines.size();
+  }
+  auto visible = [](std::wstring s) {
+    s.erase(std::remove_if(s.begin(), s.end(), [](wchar_t c) { return c == L' ' || c == L'\r' || c == L'\n'; }),
+            s.end());
+    return s;
+  };
+  EXPECT_EQ(visible(kept), visible(text)) << "every character of the message is on a line";
+  return out;
+}
+
+// The rightmost dark pixel of the text area in rows [top, bottom), or -1.
+int RightmostInk(const uitest::Capture& cap, int top, int bottom) {
+  int right = -1;
+  for (int y = std::max(top, 0); y < std::min(bottom, cap.height); ++y) {
+    for (int x = 70; x < cap.width - 10; ++x) {
+      const uint32_t p = cap.At(x, y);
+      if (((p >> 16) & 0xFF) < 90 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90) right = std::max(right, x);
+    }
+  }
+  return right;
+}
+
+TEST_F(MsgBoxTest, EveryLineOfTheMessageIsDrawnWhole) {
+  std::wstring longPath = L"C:\\Users\\Evidence\\";
+  while (longPath.size() < 230) longPath += L"Cardivane20241127053920\\";
+  std::wstring overLong;
+  for (int i = 0; i < 14; ++i)
+    overLong += L"Recovering finished, but line " + std::to_wstring(i) + L" could not be written. ";
+  const std::wstring cases[] = {
+      L"Short text.",
+      L"Recovering finished, 1 files have been recovered to contacts.txt and contacts.vcf.",
+      L"Recovering finished, 4096 files have been recovered to contacts.txt and contacts.vcf.",
+      L"Recovering finished, but " + longPath + L" could not be written.",
+      L"\u8054\u7cfb\u4eba\u6062\u590d\u5b8c\u6210\uff0c\u5df2\u5c06\u0031\u0032\u4e2a\u6587\u4ef6\u4fdd"
+      L"\u5b58\u5230\u0020contacts.txt\u0020\u548c\u0020contacts.vcf\u3002\u8bf7\u68c0\u67e5\u8f93\u51fa"
+      L"\u6587\u4ef6\u5939\u4e2d\u7684\u6bcf\u4e00\u4e2a\u8054\u7cfb\u4eba\u3002",
+      overLong,
+  };
+  // The test face and one of the shipped face's size, 420 x 190.
+  for (const SIZE face : {SIZE{kW, kH}, SIZE{420, 190}}) {
+    ASSERT_TRUE(WriteFace(face.cx, face.cy));
+    for (size_t c = 0; c < std::size(cases); ++c) {
+      const std::wstring& text = cases[c];
+      SCOPED_TRACE(testing::Message() << face.cx << " x " << face.cy << ", case " << c);
+      uitest::Capture cap;
+      RECT ok{};
+      uitest::RunModal(
+          [&] {
+            cdv::CMsgBox box;
+            return box.ShowMessage(kMsgBoxSuccess, 0x0001, text, nullptr);
+          },
+          {[&](HWND box) {
+            cap = CaptureFace(box);
+            ok = ChildRect(box, 1011);
+            Press(box, 1011);
+          }});
+      ASSERT_FALSE(cap.Empty());
+      const MessageLines wrapped = WrapAsTheBoxDoes(text, cap.width);
+      const int n = static_cast<int>(wrapped.lines.size());
+      ASSERT_GT(n, 0);
+      ASSERT_GT(wrapped.cy, 0);
+      EXPECT_EQ(cap.width, face.cx);
+      if (n * wrapped.cy + 90 > face.cy) {
+        EXPECT_EQ(cap.height, n * wrapped.cy + 90) << "a text with no room on the face makes the box taller";
+      } else {
+        EXPECT_EQ(cap.height, face.cy);
+      }
+      // Each line's cell holds ink reaching as far right as that line is wide;
+      // a single line is centred on the full height.
+      const int top = n == 1 ? (cap.height - wrapped.cy) / 2 : (cap.height - n * wrapped.cy) / 2;
+      MessageFontDC dc;
+      for (int i = 0; i < n; ++i) {
+        const int cellTop = top + i * wrapped.cy;
+        const int right = RightmostInk(cap, cellTop, cellTop + wrapped.cy);
+        const std::wstring& line = wrapped.lines[i];
+        const std::wstring inked = line.substr(0, line.find_last_not_of(L' ') + 1);
+        EXPECT_NEAR(right, 70 + dc.Width(inked), 4) << "line " << i + 1 << " of " << n;
+      }
+      EXPECT_EQ(RightmostInk(cap, top + n * wrapped.cy, cap.height - 45), -1) << "nothing under the last line";
+      EXPECT_LE(top + n * wrapped.cy, ok.top) << "the block stays clear of the button";
+      // A taller box is face all the way down: no row left unpainted.
+      for (int y = 28; y < cap.height - 3; ++y) {
+        ASSERT_EQ(cap.At(5, y) & 0xFFFFFFu, 0xEAF2FAu) << "face at row " << y;
+      }
+    }
+  }
 }
 
 TEST_F(MsgBoxTest, MissingFaceStillGivesAClosableBox) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_measurer.h"
+#include "ui/dialogs/text_wrap.h"
+
 namespace {
 
 using cdv::CardContent;
@@ -75,6 +78,32 @@ TEST(RebuiltCard, SourcesInWords) {
       {{}, u""},
   };
   for (const Case& c : cases) EXPECT_EQ(cdv::FoundInText(c.sources), c.words);
+}
+
+// The card breaks values between characters at its column's width. Whatever
+// that width and however wide a line break measures, the "Found in:" block
+// shows one phrase after another with no empty line between them.
+TEST(RebuiltCard, FoundInBlockHasNoEmptyLineAtAnyColumnWidth) {
+  const std::vector<std::string> sources = {"data:freeblock",           "phone_lookup:gap", "raw_contacts:wal",
+                                            "deleted_contacts:journal", "data:main",        "x:freelist"};
+  for (size_t count = 1; count <= sources.size(); ++count) {
+    const std::u16string text = cdv::FoundInText(std::vector<std::string>(sources.begin(), sources.begin() + count));
+    for (const int breakWidth : {0, 6}) {
+      cdv::testing::FakeMeasurer measurer(6, 14);
+      measurer.SetWidth(u'\n', breakWidth);
+      for (int width = 20; width <= 200; ++width) {
+        const cdv::WrappedText wrapped = cdv::WrapByCharacters(text, width, measurer);
+        std::u16string shown;
+        for (const cdv::WrapPiece& piece : wrapped.pieces) {
+          const std::u16string line = text.substr(piece.start, piece.length);
+          ASSERT_NE(line.find_first_not_of(u"\r\n"), std::u16string::npos)
+              << "empty line at width " << width << " in " << count << " phrases";
+          shown += line;
+        }
+        EXPECT_EQ(shown, text);
+      }
+    }
+  }
 }
 
 TEST(RebuiltCard, EarlierValuesFollowTheLiveLinesMarkedAsEarlier) {

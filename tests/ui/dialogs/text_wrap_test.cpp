@@ -12,12 +12,7 @@ namespace cdv {
 namespace {
 
 using testing::FakeMeasurer;
-
-std::vector<std::u16string> Lines(std::u16string_view text, const WrappedText& w) {
-  std::vector<std::u16string> out;
-  for (const WrapPiece& p : w.pieces) out.emplace_back(text.substr(p.start, p.length));
-  return out;
-}
+using testing::WrappedLines;
 
 // The rule as it was first written: grow a piece one character at a time,
 // measuring each prefix. The fast version must break every text the same way.
@@ -40,6 +35,9 @@ std::vector<WrapPiece> GrowOneByOne(std::u16string_view text, int width, TextMea
       cx = m.Measure(text.substr(pos, n)).cx;
     }
     if (cx > usable && n > 1) --n;
+    // The width ended the line just before a break character: the break goes with it.
+    auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+    if (pos + n < text.size() && !isBreak(text[pos + n - 1]) && isBreak(text[pos + n])) ++n;
     pieces.push_back({pos, n, false});
     pos += n;
   }
@@ -51,7 +49,7 @@ TEST(WrapByCharacters, BreaksBetweenCharactersAtTheUsableWidth) {
   // Usable width 35: five 7-pixel characters fit exactly, a sixth does not.
   const std::u16string text = u"someone.with.a.long@example.org";
   const WrappedText w = WrapByCharacters(text, 36, m);
-  EXPECT_EQ(Lines(text, w),
+  EXPECT_EQ(WrappedLines(text, w),
             (std::vector<std::u16string>{u"someo", u"ne.wi", u"th.a.", u"long@", u"examp", u"le.or", u"g"}));
   EXPECT_EQ(w.lineHeight, 14);
   EXPECT_EQ(CountTextLines(text, 36, m).lines, 7);
@@ -68,7 +66,7 @@ TEST(WrapByCharacters, LineBreakCharacters) {
       {u"\nab", {u"\n", u"ab"}},     {u"\n", {u"\n"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Lines(c.text, WrapByCharacters(c.text, 200, m)), c.lines);
+    EXPECT_EQ(WrappedLines(c.text, WrapByCharacters(c.text, 200, m)), c.lines);
   }
   EXPECT_EQ(WrappedOutput(u"ab\r\ncd", WrapByCharacters(u"ab\r\ncd", 200, m)), u"ab\r\ncd\r\n");
 }
@@ -80,15 +78,32 @@ TEST(WrapByCharacters, EmptyTextAndNarrowColumns) {
   EXPECT_EQ(empty.lineHeight, 0);
   EXPECT_EQ(m.calls, 0);
   // A column narrower than one character still shows one per line.
-  EXPECT_EQ(Lines(u"abc", WrapByCharacters(u"abc", 3, m)), (std::vector<std::u16string>{u"a", u"b", u"c"}));
-  EXPECT_EQ(Lines(u"abc", WrapByCharacters(u"abc", -5, m)), (std::vector<std::u16string>{u"a", u"b", u"c"}));
+  EXPECT_EQ(WrappedLines(u"abc", WrapByCharacters(u"abc", 3, m)), (std::vector<std::u16string>{u"a", u"b", u"c"}));
+  EXPECT_EQ(WrappedLines(u"abc", WrapByCharacters(u"abc", -5, m)), (std::vector<std::u16string>{u"a", u"b", u"c"}));
 }
 
-TEST(WrapByCharacters, OutputEndsEveryLineThatDidNotEndItself) {
-  FakeMeasurer m(7, 14);
-  const std::u16string text = u"0123456789\nab";
-  const WrappedText w = WrapByCharacters(text, 36, m);  // 5 characters a line
-  EXPECT_EQ(WrappedOutput(text, w), u"01234\r\n56789\r\n\nab\r\n");
+TEST(WrapByCharacters, OutputEndsEveryLineThatDidNotEndItselfAndDrawsNoEmptyLine) {
+  // 5 characters a line. A line that fills the width just before its own
+  // break character, whether the break measures as nothing or as a
+  // character, or ends the text, is followed by the next line directly.
+  const struct {
+    int breakWidth;
+    std::u16string text;
+    std::u16string output;
+  } cases[] = {
+      {0, u"0123456789\nab", u"01234\r\n56789\nab\r\n"},
+      {7, u"0123456789\nab", u"01234\r\n56789\nab\r\n"},
+      {7, u"0123\nab", u"0123\nab\r\n"},  // "0123" and its LF fill the line exactly
+      {7, u"01234\n", u"01234\n"},
+      {7, u"01234\r\nab", u"01234\r\nab\r\n"},
+      {7, u"01234\n\nab", u"01234\n\nab\r\n"},  // an empty line the text asks for stays
+  };
+  for (const auto& c : cases) {
+    FakeMeasurer m(7, 14);
+    m.SetWidth(u'\r', c.breakWidth);
+    m.SetWidth(u'\n', c.breakWidth);
+    EXPECT_EQ(WrappedOutput(c.text, WrapByCharacters(c.text, 36, m)), c.output) << c.breakWidth;
+  }
 }
 
 TEST(WrapByCharacters, MatchesOneByOneGrowthOnRandomTexts) {
