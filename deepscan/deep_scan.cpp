@@ -193,20 +193,19 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   NewPieces isNew(result.summary.piecesRepeated);
   auto clobberedEntries = [&](const uint8_t* page, uint32_t pageNo, const char* place) {
     if (mimeIndex == schema.known.size()) return;
-    ScanMimeIndexPage(page, images.pageSize, pageNo, schema.shapes[mimeIndex], schema.mimetypes,
-                      [&](const MimeIndexEntry& e) {
-                        SourceNames::Name& source = names(mimeIndex, place ? place : RegionPlace(e.region));
-                        FingerprintBuilder f;
-                        f.Add(source.text);
-                        f.Add(static_cast<uint64_t>(e.dataId));
-                        f.Add(static_cast<uint64_t>(e.mime));
-                        f.Add(e.data1);
-                        f.Add(uint64_t{e.endProven});
-                        if (!isNew(f)) return;
-                        pieces.indexValues.push_back(
-                            {e.dataId, e.mime, std::string(e.data1), source.text, true, e.endProven});
-                        names.count(source);
-                      });
+    ScanMimeIndexPage(
+        page, images.pageSize, pageNo, schema.shapes[mimeIndex], schema.mimetypes, [&](const MimeIndexEntry& e) {
+          SourceNames::Name& source = names(mimeIndex, place ? place : RegionPlace(e.region));
+          FingerprintBuilder f;
+          f.Add(source.text);
+          f.Add(static_cast<uint64_t>(e.dataId));
+          f.Add(static_cast<uint64_t>(e.mime));
+          f.Add(e.data1);
+          f.Add(uint64_t{e.endProven});
+          if (!isNew(f)) return;
+          pieces.indexValues.push_back({e.dataId, e.mime, std::string(e.data1), source.text, true, e.endProven});
+          names.count(source);
+        });
   };
   // Pieces are counted by "table:place"; `place` null: named by the region.
   auto collect = [&](const char* place) {
@@ -281,8 +280,7 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   result.summary.pagesRead = static_cast<int64_t>(images.images.size());
   result.summary.walFrames = images.walFrames;
   result.summary.journalPages = images.journalPages;
-  result.summary.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  result.summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return result;
 }
 

@@ -40,6 +40,8 @@ void FingerprintBuilder::Add(const uint8_t* data, size_t length) {
   Add(tail ^ static_cast<uint64_t>(length - i) << 56);
 }
 
-Fingerprint FingerprintBuilder::Done() const { return {Avalanche(m_a ^ Rotate(m_b, 13)), Avalanche(m_b + m_a * kMulB)}; }
+Fingerprint FingerprintBuilder::Done() const {
+  return {Avalanche(m_a ^ Rotate(m_b, 13)), Avalanche(m_b + m_a * kMulB)};
+}
 
 }  // namespace cdv::deep
