@@ -1,5 +1,6 @@
 #include "deepscan/fingerprint.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace cdv::deep {
@@ -7,6 +8,7 @@ namespace {
 
 constexpr uint64_t kMulA = 0x9e3779b97f4a7c15u;
 constexpr uint64_t kMulB = 0xc2b2ae3d27d4eb4fu;
+constexpr size_t kFirstSlots = 1024;  // a power of two
 
 uint64_t Rotate(uint64_t v, int bits) { return v << bits | v >> (64 - bits); }
 
@@ -42,6 +44,34 @@ void FingerprintBuilder::Add(const uint8_t* data, size_t length) {
 
 Fingerprint FingerprintBuilder::Done() const {
   return {Avalanche(m_a ^ Rotate(m_b, 13)), Avalanche(m_b + m_a * kMulB)};
+}
+
+bool SeenFingerprints::Insert(Fingerprint f) {
+  // The empty mark is never a fingerprint: {0, 0} is offered as {0, 1}.
+  if (f.a == 0 && f.b == 0) f.b = 1;
+  if ((m_size + 1) * 2 > m_slots.size()) {
+    std::vector<Fingerprint> old(std::max<size_t>(kFirstSlots, m_slots.size() * 2));
+    old.swap(m_slots);
+    for (const Fingerprint& e : old)
+      if (e.a != 0 || e.b != 0) Place(e);
+  }
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = static_cast<size_t>(f.a) & mask;; i = (i + 1) & mask) {
+    Fingerprint& slot = m_slots[i];
+    if (slot == f) return false;
+    if (slot.a == 0 && slot.b == 0) {
+      slot = f;
+      ++m_size;
+      return true;
+    }
+  }
+}
+
+void SeenFingerprints::Place(const Fingerprint& f) {
+  const size_t mask = m_slots.size() - 1;
+  size_t i = static_cast<size_t>(f.a) & mask;
+  while (m_slots[i].a != 0 || m_slots[i].b != 0) i = (i + 1) & mask;
+  m_slots[i] = f;
 }
 
 }  // namespace cdv::deep

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace cdv::deep {
 
@@ -37,17 +37,20 @@ inline Fingerprint FingerprintOf(const uint8_t* data, size_t length) {
   return builder.Done();
 }
 
+// An open-addressed table of fingerprints (16 bytes each, at most half
+// full): tens of millions of offers, most of them repeats, cost no
+// allocation each.
 class SeenFingerprints {
  public:
   // True the first time `f` is offered.
-  bool Insert(const Fingerprint& f) { return m_seen.insert(f).second; }
-  size_t Size() const { return m_seen.size(); }
+  bool Insert(Fingerprint f);
+  size_t Size() const { return m_size; }
 
  private:
-  struct Hash {
-    size_t operator()(const Fingerprint& f) const { return static_cast<size_t>(f.a ^ (f.b >> 7)); }
-  };
-  std::unordered_set<Fingerprint, Hash> m_seen;
+  void Place(const Fingerprint& f);  // into a free slot, when growing
+
+  std::vector<Fingerprint> m_slots;  // {0, 0}: empty
+  size_t m_size = 0;
 };
 
 }  // namespace cdv::deep
