@@ -190,7 +190,7 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   // Entries of data_mimetype_data1_index whose header a freeblock overwrote;
   // `place` null: named by the region.
   SourceNames names(schema, result.summary.piecesBySource);
-  NewPieces isNew(result.summary.piecesRepeated);
+  NewPieces isNew(result.summary.recordsRepeated);
   auto clobberedEntries = [&](const uint8_t* page, uint32_t pageNo, const char* place) {
     if (mimeIndex == schema.known.size()) return;
     ScanMimeIndexPage(

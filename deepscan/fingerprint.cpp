@@ -37,7 +37,7 @@ void FingerprintBuilder::Add(const uint8_t* data, size_t length) {
     Add(word);
   }
   uint64_t tail = 0;
-  std::memcpy(&tail, data + i, length - i);
+  if (length > i) std::memcpy(&tail, data + i, length - i);  // an empty text may have no data pointer
   // The tail's length goes with it, so "ab" and "ab\0" differ.
   Add(tail ^ static_cast<uint64_t>(length - i) << 56);
 }

@@ -98,8 +98,8 @@ void WalTable(const std::vector<int>& sizes, const std::string& data, int repeat
   if (sizes.empty()) return;
   std::vector<std::string> files;
   for (int n : sizes) files.push_back(cdv::GeneratedPhone(data, n, "wal-pending"));
-  std::printf("\nwrite-ahead log holding the deletes\n%8s %7s %7s %9s %9s %9s %8s %8s %10s %10s %8s\n", "contacts",
-              "db MB", "wal MB", "read", "deep", "(cpu)", "deep/rd", "deep MB", "repeated", "pieces rep", "contacts");
+  std::printf("\nwrite-ahead log holding the deletes\n%8s %7s %7s %9s %9s %9s %8s %8s %10s %12s %8s\n", "contacts",
+              "db MB", "wal MB", "read", "deep", "(cpu)", "deep/rd", "deep MB", "repeated", "records rep", "contacts");
   double previous = 0;
   for (size_t k = 0; k < sizes.size(); ++k) {
     const std::string& db = files[k];
@@ -115,10 +115,10 @@ void WalTable(const std::vector<int>& sizes, const std::string& data, int repeat
     });
     const double walMb = static_cast<double>(PlainRead(wal)) / (1024.0 * 1024.0);
     const double dbMb = static_cast<double>(read.items) / (1024.0 * 1024.0) - walMb;
-    std::printf("%8d %7.1f %7.1f %7.1fms %7.1fms %7.1fms %7.1fx %8.1f %10lld %10lld %8zu\n", sizes[k], dbMb, walMb,
+    std::printf("%8d %7.1f %7.1f %7.1fms %7.1fms %7.1fms %7.1fx %8.1f %10lld %12lld %8zu\n", sizes[k], dbMb, walMb,
                 read.seconds * 1000, deep.seconds * 1000, deep.cpuSeconds * 1000, deep.seconds / read.seconds,
                 deep.heapMb, static_cast<long long>(summary.imagesRepeated),
-                static_cast<long long>(summary.piecesRepeated), deep.items);
+                static_cast<long long>(summary.recordsRepeated), deep.items);
     if (previous > 0)
       std::printf("%8s deep scan cpu time grew %.2fx for %.1fx the contacts\n", "", deep.cpuSeconds / previous,
                   static_cast<double>(sizes[k]) / sizes[k - 1]);
@@ -126,7 +126,8 @@ void WalTable(const std::vector<int>& sizes, const std::string& data, int repeat
   }
   std::printf(
       "\nread: the database and its log; deep MB: peak C++ heap of one run; repeated: older page images\n"
-      "equal to an earlier one of their page; pieces rep: pieces found again, kept once\n");
+      "equal to an earlier one of their page; records rep: records recognised again, made\n"
+      "into pieces once\n");
 }
 
 int Main(int argc, char** argv) {
