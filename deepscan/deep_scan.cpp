@@ -211,8 +211,7 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   auto collect = [&](const char* place) {
     return [&, place](const Recognised& r) {
       SourceNames::Name& source = names(r.shape, place ? place : RegionPlace(r.region));
-      if (!isNew(r, source.text)) return;
-      if (AddPiece(schema, r, source.text, pieces)) names.count(source);
+      if (AddPiece(schema, r, source.text, pieces, [&] { return isNew(r, source.text); })) names.count(source);
     };
   };
   const double total = static_cast<double>(images.pageCount() + images.images.size());
