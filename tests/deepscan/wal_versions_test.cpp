@@ -22,19 +22,9 @@ constexpr int kVersions = 40;     // committed versions of the data page, one ph
 constexpr int kStaleCopies = 10;  // the last of them again, past the valid end of the log
 constexpr int64_t kDeletedContact = 500;
 
-const char kSchema[] =
-    "PRAGMA page_size=4096; PRAGMA auto_vacuum=NONE;"
-    "CREATE TABLE mimetypes (_id INTEGER PRIMARY KEY AUTOINCREMENT, mimetype TEXT NOT NULL);"
-    "INSERT INTO mimetypes VALUES (5,'vnd.android.cursor.item/phone_v2'),(7,'vnd.android.cursor.item/name');"
-    "CREATE TABLE data (_id INTEGER PRIMARY KEY AUTOINCREMENT, package_id INTEGER, mimetype_id INTEGER NOT NULL,"
-    " raw_contact_id INTEGER NOT NULL, is_read_only INTEGER NOT NULL DEFAULT 0, data1 TEXT, data2 TEXT,"
-    " data3 TEXT, data4 TEXT);"
-    "CREATE TABLE raw_contacts (_id INTEGER PRIMARY KEY AUTOINCREMENT, display_name TEXT, contact_id INTEGER);"
-    "INSERT INTO raw_contacts VALUES (10, 'Live Person', 10);"
-    "INSERT INTO data VALUES (4000, NULL, 5, 10, 0, '555-0000', '2', NULL, NULL);";
-
 Bytes DataCell(int64_t id, int mimetype, int64_t rawContactId, const std::string& data1, const std::string& data2) {
-  return Cell(id, {Null(), Null(), Int(mimetype), Int(rawContactId), Int(0), Text(data1), Text(data2), Null(), Null()});
+  return Cell(id, {Null(), Null(), Int(mimetype), Int(rawContactId), Int(0), Text(data1), Text(data2), Null(), Null(),
+                   Text("aGFzaA==\n")});
 }
 
 std::string Number(int k) { return "+1 206 555 " + std::to_string(1000 + k); }
@@ -42,7 +32,7 @@ std::string Number(int k) { return "+1 206 555 " + std::to_string(1000 + k); }
 TEST(WalVersions, RowsInManyVersionsKeptOnce) {
   TempDir dir;
   const std::string db = dir.file("contacts2.db");
-  ExecSql(db, kSchema);
+  ExecSql(db, kHandBuiltSchema);
   const uint32_t dataRoot = RootPageOf(db, "data");
   const uint32_t pages = static_cast<uint32_t>(ReadFile(db).size() / kPageSize);
   const Bytes live = DataCell(4000, kPhone, 10, "555-0000", "2");
