@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "deepscan/btree_walk.h"
+#include "deepscan/fingerprint.h"
 #include "deepscan/free_space_scan.h"
 #include "deepscan/mime_index_scan.h"
 #include "deepscan/page_images.h"
@@ -63,11 +64,41 @@ class SourceNames {
   std::map<std::pair<size_t, const char*>, Name> m_names;
 };
 
+// Pieces already found are not copied again: the versions of one page in a
+// long write-ahead log hold mostly the same records. A piece is told by its
+// source name and every value it is made from.
+class NewPieces {
+ public:
+  explicit NewPieces(int64_t& repeats) : m_repeats(repeats) {}
+  bool operator()(const FingerprintBuilder& f) {
+    if (m_seen.Insert(f.Done())) return true;
+    ++m_repeats;
+    return false;
+  }
+  bool operator()(const Recognised& r, const std::string& source) {
+    FingerprintBuilder f;
+    f.Add(source);
+    f.Add(uint64_t{r.shape});
+    f.Add(uint64_t{r.rowid.has_value()});
+    f.Add(static_cast<uint64_t>(r.rowid.value_or(0)));
+    for (const Value& v : r.record->values) {
+      f.Add(uint64_t{v.kind});
+      f.Add(static_cast<uint64_t>(v.integer));
+      f.Add(v.bytes);
+    }
+    return (*this)(f);
+  }
+
+ private:
+  SeenFingerprints m_seen;
+  int64_t& m_repeats;
+};
+
 // The sort_key index's free space, once every raw_contacts record is known:
 // its pages in the current state, freelist pages and every older page image
 // (their cells were read with the other shapes).
-void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker& walker, Pieces& pieces,
-                      SourceNames& names) {
+void ScanSortKeyPages(const PageImages& images, const std::vector<bool>& repeated, const Schema& schema,
+                      TreeWalker& walker, Pieces& pieces, SourceNames& names, NewPieces& isNew) {
   size_t index = schema.known.size();
   for (size_t i = 0; i < schema.known.size(); ++i)
     if (schema.known[i].source == Source::kSortKeyIndex) index = i;
@@ -98,6 +129,11 @@ void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker
   const char* place = nullptr;
   scan.sink = [&](const SortKeyEntry& e) {
     SourceNames::Name& source = names(index, place ? place : RegionPlace(e.region));
+    FingerprintBuilder f;
+    f.Add(source.text);
+    f.Add(static_cast<uint64_t>(e.rawContactId));
+    f.Add(e.sortKey);
+    if (!isNew(f)) return;
     pieces.sortKeys.push_back({e.rawContactId, std::string(e.sortKey), source.text});
     names.count(source);
   };
@@ -111,7 +147,7 @@ void ScanSortKeyPages(const PageImages& images, const Schema& schema, TreeWalker
     ScanSortKeyPage(page, images.pageSize, p, false, scan);
   }
   for (size_t i = 0; i < images.images.size(); ++i) {
-    if (images.isCurrent(i)) continue;
+    if (images.isCurrent(i) || repeated[i]) continue;
     place = OriginPlace(images.images[i].origin);
     ScanSortKeyPage(images.image(i), images.pageSize, images.images[i].pageNo, false, scan);
   }
@@ -154,21 +190,28 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   // Entries of data_mimetype_data1_index whose header a freeblock overwrote;
   // `place` null: named by the region.
   SourceNames names(schema, result.summary.piecesBySource);
+  NewPieces isNew(result.summary.recordsRepeated);
   auto clobberedEntries = [&](const uint8_t* page, uint32_t pageNo, const char* place) {
     if (mimeIndex == schema.known.size()) return;
-    ScanMimeIndexPage(page, images.pageSize, pageNo, schema.shapes[mimeIndex], schema.mimetypes,
-                      [&](const MimeIndexEntry& e) {
-                        SourceNames::Name& source = names(mimeIndex, place ? place : RegionPlace(e.region));
-                        pieces.indexValues.push_back(
-                            {e.dataId, e.mime, std::string(e.data1), source.text, true, e.endProven});
-                        names.count(source);
-                      });
+    ScanMimeIndexPage(
+        page, images.pageSize, pageNo, schema.shapes[mimeIndex], schema.mimetypes, [&](const MimeIndexEntry& e) {
+          SourceNames::Name& source = names(mimeIndex, place ? place : RegionPlace(e.region));
+          FingerprintBuilder f;
+          f.Add(source.text);
+          f.Add(static_cast<uint64_t>(e.dataId));
+          f.Add(static_cast<uint64_t>(e.mime));
+          f.Add(e.data1);
+          f.Add(uint64_t{e.endProven});
+          if (!isNew(f)) return;
+          pieces.indexValues.push_back({e.dataId, e.mime, std::string(e.data1), source.text, true, e.endProven});
+          names.count(source);
+        });
   };
   // Pieces are counted by "table:place"; `place` null: named by the region.
   auto collect = [&](const char* place) {
     return [&, place](const Recognised& r) {
       SourceNames::Name& source = names(r.shape, place ? place : RegionPlace(r.region));
-      if (AddPiece(schema, r, source.text, pieces)) names.count(source);
+      if (AddPiece(schema, r, source.text, pieces, [&] { return isNew(r, source.text); })) names.count(source);
     };
   };
   const double total = static_cast<double>(images.pageCount() + images.images.size());
@@ -204,8 +247,12 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
       if (owner == static_cast<int32_t>(mimeIndex)) clobberedEntries(page, p, nullptr);
     }
   }
-  // Every other image is an older version of a page: its cells as well.
+  // Every other image is an older version of a page: its cells as well. An
+  // image whose bytes equal an earlier one's of the same page and place
+  // gives the same pieces, and is read no further.
   size_t done = images.pageCount();
+  std::vector<bool> repeated(images.images.size(), false);
+  SeenFingerprints seenImages;
   for (size_t i = 0; i < images.images.size(); ++i) {
     if (++done % kProgressEvery == 0 && stopped(done)) return result;
     if (images.isCurrent(i)) continue;
@@ -213,18 +260,26 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
     const uint8_t* data = images.image(i);
     const uint8_t kind = data[BtreeHeaderOffset(image.pageNo)];
     if (kind != kLeafTablePage && kind != kLeafIndexPage) continue;  // only leaf pages hold rows
+    FingerprintBuilder f;
+    f.Add(uint64_t{image.pageNo});
+    f.Add(std::string_view(OriginPlace(image.origin)));
+    f.Add(data, images.pageSize);
+    if (!seenImages.Insert(f.Done())) {
+      repeated[i] = true;
+      ++result.summary.imagesRepeated;
+      continue;
+    }
     ScanPageImage(data, images.pageSize, image.pageNo, true, shapes, collect(OriginPlace(image.origin)));
     clobberedEntries(data, image.pageNo, OriginPlace(image.origin));
   }
 
-  ScanSortKeyPages(images, schema, walker, pieces, names);
+  ScanSortKeyPages(images, repeated, schema, walker, pieces, names, isNew);
 
   result.contacts = Rebuild(pieces, live);
   result.summary.pagesRead = static_cast<int64_t>(images.images.size());
   result.summary.walFrames = images.walFrames;
   result.summary.journalPages = images.journalPages;
-  result.summary.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  result.summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return result;
 }
 

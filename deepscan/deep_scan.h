@@ -25,6 +25,12 @@ struct DeepScanSummary {
   std::int64_t pagesRead = 0;                          // main file, WAL frames and journal images
   std::int64_t walFrames = 0;
   std::int64_t journalPages = 0;
+  // Older page images read no further because an earlier image of the same
+  // page and file held the same bytes, and records recognised again (in
+  // another version of a page, or by the same values elsewhere in the same
+  // place) and not made into pieces again.
+  std::int64_t imagesRepeated = 0;
+  std::int64_t recordsRepeated = 0;
   double seconds = 0;
 };
 

@@ -284,8 +284,10 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
   for (uint32_t root : schema.otherRoots) walker.walk(root, kPageOtherTree, [](int64_t, const uint8_t*, uint32_t) {});
 }
 
-bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& source, Pieces& pieces) {
+bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& source, Pieces& pieces,
+              const std::function<bool()>& isNew) {
   const KnownShape& k = schema.known[rec.shape];
+  auto fresh = [&] { return !isNew || isNew(); };
   const MatchedRecord& r = *rec.record;
   auto knownMime = [&](std::optional<int64_t> id, Mime& mime) {
     if (!id) return false;
@@ -298,7 +300,7 @@ bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& so
     case Source::kData: {
       DataPiece p;
       const auto raw = Int(r, k.rawContactId);
-      if (!raw || *raw <= 0 || !knownMime(Int(r, k.mimetype), p.mime)) return false;
+      if (!raw || *raw <= 0 || !knownMime(Int(r, k.mimetype), p.mime) || !fresh()) return false;
       p.rawContactId = *raw;
       if (rec.rowid && *rec.rowid > 0) p.dataId = rec.rowid;
       p.data1 = Text(r, k.data1);
@@ -310,6 +312,8 @@ bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& so
       return true;
     }
     case Source::kRawContacts: {
+      // Asked first: whatever the record gives below depends on it alone.
+      if (!fresh()) return false;
       {
         const auto key = Text(r, k.sortKey);
         const auto name = Text(r, k.displayName);
@@ -338,7 +342,7 @@ bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& so
     case Source::kRawContactIndex: {
       const auto dataId = k.source == Source::kRawContactIndex ? rec.rowid : Int(r, k.dataId);
       const auto raw = Int(r, k.rawContactId);
-      if (!dataId || !raw || *dataId <= 0 || *raw <= 0) return false;
+      if (!dataId || !raw || *dataId <= 0 || *raw <= 0 || !fresh()) return false;
       pieces.links.push_back({*dataId, *raw, source});
       const auto number = Text(r, k.normalizedNumber);
       if (number && !number->empty()) pieces.lookupNumbers.emplace(*dataId, *number);
@@ -346,27 +350,27 @@ bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& so
     }
     case Source::kContacts: {
       const auto raw = Int(r, k.rawContactId);
-      if (!rec.rowid || !raw || *raw <= 0) return false;
+      if (!rec.rowid || !raw || *raw <= 0 || !fresh()) return false;
       pieces.contactRows.push_back({*rec.rowid, *raw, source});
       return true;
     }
     case Source::kDeletedContacts: {
       const auto when = Int(r, k.timestamp);
-      if (!rec.rowid || !when) return false;
+      if (!rec.rowid || !when || !fresh()) return false;
       pieces.deletions.push_back({*rec.rowid, *when});
       return true;
     }
     case Source::kSortKeyIndex: {
       const auto key = Text(r, k.sortKey);
       const auto raw = Int(r, k.rawContactId);
-      if (!key || !raw || *raw <= 0) return false;
+      if (!key || !raw || *raw <= 0 || !fresh()) return false;
       pieces.sortKeys.push_back({*raw, *key, source});
       return true;
     }
     case Source::kMimeData1Index: {
       IndexValuePiece p;
       const auto data1 = Text(r, k.data1);
-      if (!rec.rowid || *rec.rowid <= 0 || !data1 || !knownMime(Int(r, k.mimetype), p.mime)) return false;
+      if (!rec.rowid || *rec.rowid <= 0 || !data1 || !knownMime(Int(r, k.mimetype), p.mime) || !fresh()) return false;
       if (p.mime == Mime::kOther) {
         pieces.otherDataIds.insert(*rec.rowid);
         return true;

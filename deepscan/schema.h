@@ -3,6 +3,7 @@
 // sqlite_master of the current state and from their live rows, and how a
 // recognised record of each becomes a piece.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,7 +48,10 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
 
 // A recognised record as a piece of its kind; false when it does not make
 // sense as one (a raw_contact_id that is not a positive number, a mimetype
-// the database does not have, ...).
-bool AddPiece(const Schema& schema, const Recognised& record, const std::string& source, Pieces& pieces);
+// the database does not have, ...). `isNew`, when given, is asked once the
+// record makes sense, before anything is kept: false (a record already made
+// into a piece) keeps nothing and returns false.
+bool AddPiece(const Schema& schema, const Recognised& record, const std::string& source, Pieces& pieces,
+              const std::function<bool()>& isNew = {});
 
 }  // namespace cdv::deep

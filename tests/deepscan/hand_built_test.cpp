@@ -16,21 +16,6 @@ using cdv::deep::RebuiltContact;
 constexpr uint32_t kPageSize = 4096;
 constexpr int kPhone = 5, kName = 7;
 
-// `data` as a small Android table that gained hash_id in an upgrade.
-const char kSchema[] =
-    "PRAGMA page_size=4096; PRAGMA auto_vacuum=NONE;"
-    "CREATE TABLE mimetypes (_id INTEGER PRIMARY KEY AUTOINCREMENT, mimetype TEXT NOT NULL);"
-    "INSERT INTO mimetypes VALUES (5,'vnd.android.cursor.item/phone_v2'),(7,'vnd.android.cursor.item/name');"
-    "CREATE TABLE data (_id INTEGER PRIMARY KEY AUTOINCREMENT, package_id INTEGER, mimetype_id INTEGER NOT NULL,"
-    " raw_contact_id INTEGER NOT NULL, is_read_only INTEGER NOT NULL DEFAULT 0, data1 TEXT, data2 TEXT,"
-    " data3 TEXT, data4 TEXT, hash_id TEXT);"
-    "CREATE TABLE raw_contacts (_id INTEGER PRIMARY KEY AUTOINCREMENT, display_name TEXT, contact_id INTEGER);"
-    "CREATE TABLE phone_lookup (data_id INTEGER NOT NULL, raw_contact_id INTEGER NOT NULL,"
-    " normalized_number TEXT NOT NULL, min_match TEXT NOT NULL);"
-    "CREATE INDEX data_mimetype_data1_index ON data (mimetype_id,data1);"
-    "INSERT INTO raw_contacts VALUES (10, 'Live Person', 10);"
-    "INSERT INTO data VALUES (4000, NULL, 5, 10, 0, '555-0000', '2', NULL, NULL, 'aGFzaA==\n');";
-
 // A data row as Android writes it: _id NULL (the rowid), package_id NULL,
 // is_read_only 0 as serial type 8.
 std::vector<Column> DataRow(int mimetype, int64_t rawContactId, const std::string& data1, const std::string& data2,
@@ -44,7 +29,7 @@ std::vector<Column> DataRow(int mimetype, int64_t rawContactId, const std::strin
 TEST(HandBuiltPages, FreeblocksGapAndOlderRecords) {
   TempDir dir;
   const std::string db = dir.file("contacts2.db");
-  ExecSql(db, kSchema);
+  ExecSql(db, kHandBuiltSchema);
   LeafPage page(kPageSize);
   page.cell(Cell(4000, DataRow(kPhone, 10, "555-0000", "2")));
   // Rowid 5000 and a payload over 127 bytes: a 4-byte prefix, so the
@@ -87,7 +72,7 @@ TEST(HandBuiltPages, FreeblocksGapAndOlderRecords) {
 TEST(HandBuiltPages, FreelistPagesAndLinksByDataId) {
   TempDir dir;
   const std::string db = dir.file("contacts2.db");
-  ExecSql(db, kSchema);
+  ExecSql(db, kHandBuiltSchema);
   ExecSql(db, "CREATE TABLE filler (b BLOB); INSERT INTO filler VALUES (zeroblob(20000)); DROP TABLE filler;");
   const Bytes file = ReadFile(db);
   // File header offset 32: first freelist trunk page; the trunk lists its

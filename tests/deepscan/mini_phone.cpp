@@ -5,6 +5,20 @@
 #include <stdexcept>
 
 namespace cdvtest {
+
+const char kHandBuiltSchema[] =
+    "PRAGMA page_size=4096; PRAGMA auto_vacuum=NONE;"
+    "CREATE TABLE mimetypes (_id INTEGER PRIMARY KEY AUTOINCREMENT, mimetype TEXT NOT NULL);"
+    "INSERT INTO mimetypes VALUES (5,'vnd.android.cursor.item/phone_v2'),(7,'vnd.android.cursor.item/name');"
+    "CREATE TABLE data (_id INTEGER PRIMARY KEY AUTOINCREMENT, package_id INTEGER, mimetype_id INTEGER NOT NULL,"
+    " raw_contact_id INTEGER NOT NULL, is_read_only INTEGER NOT NULL DEFAULT 0, data1 TEXT, data2 TEXT,"
+    " data3 TEXT, data4 TEXT, hash_id TEXT);"
+    "CREATE TABLE raw_contacts (_id INTEGER PRIMARY KEY AUTOINCREMENT, display_name TEXT, contact_id INTEGER);"
+    "CREATE TABLE phone_lookup (data_id INTEGER NOT NULL, raw_contact_id INTEGER NOT NULL,"
+    " normalized_number TEXT NOT NULL, min_match TEXT NOT NULL);"
+    "CREATE INDEX data_mimetype_data1_index ON data (mimetype_id,data1);"
+    "INSERT INTO raw_contacts VALUES (10, 'Live Person', 10);"
+    "INSERT INTO data VALUES (4000, NULL, 5, 10, 0, '555-0000', '2', NULL, NULL, 'aGFzaA==\n');";
 namespace {
 
 // Android 13-15 statements (notes: contacts database), without the

@@ -45,6 +45,11 @@ class MiniPhone {
   int64_t nextDataId_ = 4100;
 };
 
+// For pages built by hand: a small Android `data` table that gained hash_id in
+// an upgrade, raw_contacts, phone_lookup and data_mimetype_data1_index, with
+// one live contact (raw contact 10, its number in data row 4000).
+extern const char kHandBuiltSchema[];
+
 // Copies `db` and its -wal and -journal (those that exist) into `folder`;
 // returns the copy's path.
 std::string CopyWithCompanions(const std::string& db, const std::string& folder);

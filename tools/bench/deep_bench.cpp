@@ -1,10 +1,14 @@
 // cardivane-bench-deep: the deep scan on generated phones (30 % of the
 // contacts deleted) beside a plain sequential read of the same file and the
-// specified carve, with the peak C++ heap of each.
+// specified carve, with the peak C++ heap of each; then on phones whose
+// deletes are all still in the write-ahead log (a log of hundreds of MB),
+// the deep scan beside a plain read of the database and its log.
 //
-//   cardivane-bench-deep [--sizes 40000,200000] [--data DIR] [--repeat N]
+//   cardivane-bench-deep [--sizes 40000,200000] [--wal-sizes 10000,40000]
+//                        [--data DIR] [--repeat N]
 //
-// Databases are generated once into DIR and reused.
+// Databases are generated once into DIR and reused; "--sizes 0" or
+// "--wal-sizes 0" leaves that table out.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -78,17 +82,65 @@ size_t Carve(const std::string& path) {
 
 size_t Deep(const std::string& path) { return cdv::deep::RunDeepScan(path).contacts.size(); }
 
+std::vector<int> SizeList(const char* text) {
+  std::vector<int> sizes;
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ','))
+    if (std::atoi(item.c_str()) > 0) sizes.push_back(std::atoi(item.c_str()));
+  return sizes;
+}
+
+// The deep scan on phones with every delete still in the log: time and heap
+// peak against a plain read of the database and its log, and how many older
+// page images and pieces were found again and not kept twice.
+void WalTable(const std::vector<int>& sizes, const std::string& data, int repeat) {
+  if (sizes.empty()) return;
+  std::vector<std::string> files;
+  for (int n : sizes) files.push_back(cdv::GeneratedPhone(data, n, "wal-pending"));
+  std::printf("\nwrite-ahead log holding the deletes\n%8s %7s %7s %9s %9s %9s %8s %8s %10s %12s %8s\n", "contacts",
+              "db MB", "wal MB", "read", "deep", "(cpu)", "deep/rd", "deep MB", "repeated", "records rep", "contacts");
+  double previous = 0;
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    const std::string& db = files[k];
+    const std::string wal = db + "-wal";
+    PlainRead(db);
+    PlainRead(wal);
+    const Run read = Measure(repeat, [&] { return PlainRead(db) + PlainRead(wal); });
+    cdv::deep::DeepScanSummary summary;
+    const Run deep = Measure(repeat, [&] {
+      cdv::deep::DeepScanResult result = cdv::deep::RunDeepScan(db);
+      summary = result.summary;
+      return result.contacts.size();
+    });
+    const double walMb = static_cast<double>(PlainRead(wal)) / (1024.0 * 1024.0);
+    const double dbMb = static_cast<double>(read.items) / (1024.0 * 1024.0) - walMb;
+    std::printf("%8d %7.1f %7.1f %7.1fms %7.1fms %7.1fms %7.1fx %8.1f %10lld %12lld %8zu\n", sizes[k], dbMb, walMb,
+                read.seconds * 1000, deep.seconds * 1000, deep.cpuSeconds * 1000, deep.seconds / read.seconds,
+                deep.heapMb, static_cast<long long>(summary.imagesRepeated),
+                static_cast<long long>(summary.recordsRepeated), deep.items);
+    if (previous > 0)
+      std::printf("%8s deep scan cpu time grew %.2fx for %.1fx the contacts\n", "", deep.cpuSeconds / previous,
+                  static_cast<double>(sizes[k]) / sizes[k - 1]);
+    previous = deep.cpuSeconds;
+  }
+  std::printf(
+      "\nread: the database and its log; deep MB: peak C++ heap of one run; repeated: older page images\n"
+      "equal to an earlier one of their page; records rep: records recognised again, made\n"
+      "into pieces once\n");
+}
+
 int Main(int argc, char** argv) {
   std::vector<int> sizes = {40000, 200000};
+  std::vector<int> walSizes = {10000, 40000};
   std::string data = CARDIVANE_BENCH_DATA;
   int repeat = 3;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--sizes") {
-      sizes.clear();
-      std::stringstream in(argv[i + 1]);
-      std::string item;
-      while (std::getline(in, item, ',')) sizes.push_back(std::atoi(item.c_str()));
+      sizes = SizeList(argv[i + 1]);
+    } else if (flag == "--wal-sizes") {
+      walSizes = SizeList(argv[i + 1]);
     } else if (flag == "--data") {
       data = argv[i + 1];
     } else if (flag == "--repeat") {
@@ -98,9 +150,9 @@ int Main(int argc, char** argv) {
   std::vector<std::string> files;
   for (int n : sizes) files.push_back(cdv::GeneratedPhone(data, n));
 
-  std::printf("\n%8s %7s %9s %9s %9s %9s %9s %9s %8s %8s %8s %8s %8s %8s\n", "contacts", "file MB", "read",
-              "(cpu)", "carve", "(cpu)", "deep", "(cpu)", "deep/rd", "(cpu)", "read MB", "carve MB", "deep MB",
-              "contacts");
+  if (!sizes.empty())
+    std::printf("\n%8s %7s %9s %9s %9s %9s %9s %9s %8s %8s %8s %8s %8s %8s\n", "contacts", "file MB", "read", "(cpu)",
+                "carve", "(cpu)", "deep", "(cpu)", "deep/rd", "(cpu)", "read MB", "carve MB", "deep MB", "contacts");
   double previous = 0;
   for (size_t k = 0; k < sizes.size(); ++k) {
     const std::string& db = files[k];
@@ -118,12 +170,14 @@ int Main(int argc, char** argv) {
                   static_cast<double>(sizes[k]) / sizes[k - 1]);
     previous = deep.cpuSeconds;
   }
+  WalTable(walSizes, data, repeat);
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("\nread, deep: best of %d runs (carve: one run), wall clock and (cpu) process CPU time, file in\n"
-              "the page cache; read MB, carve MB, deep MB: peak C++ heap of one run; contacts: rebuilt objects;\n"
-              "process peak resident set %.1f MB\n",
-              repeat, static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::printf(
+      "\nread, deep: best of %d runs (carve: one run), wall clock and (cpu) process CPU time, file in\n"
+      "the page cache; read MB, carve MB, deep MB: peak C++ heap of one run; contacts: rebuilt objects;\n"
+      "process peak resident set %.1f MB\n",
+      repeat, static_cast<double>(usage.ru_maxrss) / 1024.0);
   return 0;
 }
 

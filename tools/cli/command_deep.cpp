@@ -35,6 +35,8 @@ int DeepCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   for (const auto& [source, count] : s.piecesBySource) err << "  " << source << ": " << count << " pieces\n";
   err << "pages read: " << s.pagesRead << " (" << s.walFrames << " WAL frames, " << s.journalPages
       << " journal pages)\n";
+  err << "found again and read once: " << s.imagesRepeated << " older page images, " << s.recordsRepeated
+      << " records\n";
   err << "time: " << std::fixed << std::setprecision(3) << s.seconds << " s\n";
   return out ? cdv::kExitOk : cdv::kExitFailure;
 }
