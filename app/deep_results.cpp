@@ -77,7 +77,7 @@ std::vector<ListRow> BuildDeepListRows(const LoadedContacts& loaded, const DeepR
     rows.push_back(std::move(row));
   });
   // The live rows as a load shows them; the carved rows give way.
-  for (ListRow& row : BuildListRows(loaded)) {
+  for (ListRow& row : BuildListRows(loaded, std::string())) {
     if (row.record != nullptr && row.record->deleted == 0) rows.push_back(std::move(row));
   }
   return rows;

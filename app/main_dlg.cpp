@@ -172,7 +172,7 @@ MainDlgProbe CMainDlg::Probe() {
   probe.page = static_cast<int>(m_flow.Page());
   probe.loadState = static_cast<int>(m_flow.LoadState());
   probe.worker = m_hWorker;
-  probe.totalCount = m_loaded.totalCount;
+  probe.totalCount = m_totalCount;
   probe.frameTimerOn = m_frameTimerOn;
   probe.frameIndex = m_frameIndex;
   probe.rootItem = m_rootItem;

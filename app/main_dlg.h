@@ -194,9 +194,11 @@ class CMainDlg : public fw::CDialogImpl<CMainDlg>, public ContactCardOwner, publ
   // What lay at the copy paths when the running acquisition started.
   FileStamp m_contactsBefore;
   FileStamp m_messagesBefore;
-  // The record collections: reader lists, carved text (m_deletedContactsText)
-  // and records, and the counters m_totalCount and m_doneCount.
+  // The record collections: reader lists and carved records.
   LoadedContacts m_loaded;
+  std::string m_deletedContactsText;  // the carved text
+  int m_totalCount = 0;               // grows with each counting pass
+  int m_doneCount = 0;                // loaded, later exported, records
   int m_tickedCount = 0;
   std::wstring m_outputFolder;
   HTREEITEM m_currentItem = nullptr;

@@ -32,7 +32,7 @@ int CMainDlg::CountTickedRecords() const {
       request.deletedContacts = &section;
       count += CountTickedForExport(request, m_loaded);
     } else {
-      count += CountTickedForRecover(m_loaded);
+      count += CountTickedForRecover(m_loaded, m_deletedContactsText);
     }
   }
   return count;
@@ -73,7 +73,7 @@ void CMainDlg::OnRecover() {
   m_outputFolder.assign(folder.begin(), folder.end());
 
   m_tickedCount = ticked;
-  m_loaded.processedCount = 0;
+  m_doneCount = 0;
   m_progress.SetPos(0);
   Take(MainEvent::RecoverStarted);
   m_hPauseEvent.Run();
@@ -108,7 +108,7 @@ void CMainDlg::OnRecover() {
     if (exportContacts) {
       WindowWorkerControl control(m_hPauseEvent, m_stopRequested, progress);
       try {
-        m_lastExport = ExportContacts(request, m_loaded, control);
+        m_lastExport = ExportContacts(request, m_loaded, m_deletedContactsText, m_doneCount, control);
       } catch (...) {
         m_lastExport.status = ExportStatus::WriteFailed;
         m_lastExport.failedLines = std::max(m_lastExport.failedLines, 1);
@@ -151,9 +151,9 @@ void CMainDlg::OnRecoverFinished() {
   wchar_t text[160];
   if (!m_lastVCardPath.empty()) {
     std::swprintf(text, 160, L"Recovering finished, %d files have been recovered to contacts.txt and contacts.vcf.",
-                  m_loaded.processedCount);
+                  m_doneCount);
   } else {
-    std::swprintf(text, 160, L"Recovering finished, %d files have been recovered.", m_loaded.processedCount);
+    std::swprintf(text, 160, L"Recovering finished, %d files have been recovered.", m_doneCount);
   }
   box.ShowMessage(kMsgBoxSuccess, kMsgBoxOk, text, m_hWnd);
 }

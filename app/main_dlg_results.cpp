@@ -81,7 +81,8 @@ void CMainDlg::FillContactsList() {
     m_list->SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
   }
 
-  const std::vector<ListRow> rows = m_deep.Active() ? BuildDeepListRows(m_loaded, m_deep) : BuildListRows(m_loaded);
+  const std::vector<ListRow> rows =
+      m_deep.Active() ? BuildDeepListRows(m_loaded, m_deep) : BuildListRows(m_loaded, m_deletedContactsText);
   // Tens of thousands of rows: the list neither repaints nor re-measures its
   // scroll range until the last one is in.
   m_list->SendMessage(WM_SETREDRAW, FALSE);

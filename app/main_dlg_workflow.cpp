@@ -146,7 +146,7 @@ void CMainDlg::OnAcquisitionFinished(WPARAM wParam) {
     return;
   }
 
-  m_loaded.carvedText = CarveCopies();
+  m_deletedContactsText = CarveCopies();
 
   Take(MainEvent::CopyArrived);
   Invalidate(false);
@@ -202,7 +202,8 @@ bool CMainDlg::StartLoad() noexcept try {
           m_tree.SetCategory(reinterpret_cast<const wchar_t*>(label.c_str()), m_contactsItem, 1);
         });
     try {
-      LoadContacts(m_contactsCopyPath, *m_reader, m_loaded, control);
+      LoadContacts(m_contactsCopyPath, *m_reader, m_loaded, {m_deletedContactsText, m_totalCount, m_doneCount},
+                   control);
     } catch (...) {
       // Whatever was loaded stays; the window still reaches its results.
     }
@@ -304,6 +305,9 @@ void CMainDlg::ClearResults() {
   }
   m_deep.Clear();
   m_loaded.Clear();
+  m_deletedContactsText.clear();
+  m_totalCount = 0;
+  m_doneCount = 0;
 }
 
 void CMainDlg::CloseWindow(INT_PTR code) {

@@ -42,14 +42,17 @@ std::u16string ContactLine(const std::u16string& name, std::u16string_view label
 
 }  // namespace
 
-int CountTickedForRecover(const LoadedContacts& loaded) { return CountTicked(loaded, !loaded.carvedText.empty()); }
+int CountTickedForRecover(const LoadedContacts& loaded, const std::string& carvedText) {
+  return CountTicked(loaded, !carvedText.empty());
+}
 
 int CountTickedForExport(const ExportRequest& request, const LoadedContacts& loaded) {
   if (request.deletedContacts == nullptr) return CountTicked(loaded, true);
   return CountTicked(loaded, false) + static_cast<int>(request.deletedContacts->size());
 }
 
-ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded, WorkerControl& control) {
+ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded, const std::string& carvedText,
+                            int& doneCount, WorkerControl& control) {
   const std::vector<ExportedContact>* whole = request.deletedContacts;
   const int ticked = CountTickedForExport(request, loaded);
   if (ticked == 0) return {0, ExportStatus::NothingTicked, {}};
@@ -62,8 +65,8 @@ ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded
   int failedLines = 0;
   auto write = [&](const std::u16string& line) { failedLines += file.AppendLine(line) ? 0 : 1; };
   auto advance = [&] {
-    ++loaded.processedCount;
-    control.SetProgress(ProgressPercent(loaded.processedCount, request.selectedCount));
+    ++doneCount;
+    control.SetProgress(ProgressPercent(doneCount, request.selectedCount));
   };
 
   write(u"Contacts:");
@@ -89,7 +92,7 @@ ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded
   });
   if (stopped) return {-1, ExportStatus::Stopped, file.Path(), failedLines};
 
-  const bool hasDeletedSection = whole ? !whole->empty() : !loaded.carvedText.empty();
+  const bool hasDeletedSection = whole ? !whole->empty() : !carvedText.empty();
   if (hasDeletedSection) {
     write(std::u16string(66, u'-'));
     write(u"Deleted:");

@@ -46,7 +46,7 @@ struct ExportResult {
 
 // The records the Recover command counts: ticked contacts of list 2, and the
 // ticked carved records when there is carved text.
-int CountTickedForRecover(const LoadedContacts& loaded);
+int CountTickedForRecover(const LoadedContacts& loaded, const std::string& carvedText);
 
 // The records ExportContacts writes for `request`: ticked contacts of list 2
 // and every ticked carved record, or request.deletedContacts in their place.
@@ -55,7 +55,7 @@ int CountTickedForExport(const ExportRequest& request, const LoadedContacts& loa
 // Writes "Contacts:", one line per data row of each ticked live contact, and,
 // when carving found anything, the dash line, "Deleted:" and one line per
 // ticked carved record (or the lines of request.deletedContacts, when set and
-// not empty). Adds each handled record to loaded.processedCount and
+// not empty). Adds each handled record to doneCount and
 // reports progress against request.selectedCount.
 //
 // The file is opened for every line, so a line that cannot be written (the
@@ -63,6 +63,7 @@ int CountTickedForExport(const ExportRequest& request, const LoadedContacts& loa
 // not be created) costs only itself: the export goes on with the next line and
 // ends with WriteFailed and the number of lines lost. Lines on disk stay, in
 // order; nothing is reported as written that was not.
-ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded, WorkerControl& control);
+ExportResult ExportContacts(const ExportRequest& request, LoadedContacts& loaded, const std::string& carvedText,
+                            int& doneCount, WorkerControl& control);
 
 }  // namespace cdv

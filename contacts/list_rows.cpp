@@ -15,9 +15,9 @@ void FillOnce(std::u16string& column, const char* value) {
 
 }  // namespace
 
-std::vector<ListRow> BuildListRows(const LoadedContacts& loaded) {
+std::vector<ListRow> BuildListRows(const LoadedContacts& loaded, const std::string& carvedText) {
   std::vector<ListRow> rows;
-  if (!loaded.carvedText.empty()) {
+  if (!carvedText.empty()) {
     loaded.carved.ForEach([&](ContactRecord& c) {
       const auto parts = SplitCarvedLine(c.name);
       if (!parts) return;

@@ -17,6 +17,7 @@ struct ListRow {
   bool checked = false;
 };
 
-std::vector<ListRow> BuildListRows(const LoadedContacts& loaded);
+// The carved rows show only when there is carved text.
+std::vector<ListRow> BuildListRows(const LoadedContacts& loaded, const std::string& carvedText);
 
 }  // namespace cdv

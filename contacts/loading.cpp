@@ -12,28 +12,29 @@ ReaderResult ReadIfPresent(const std::string& dbPath, ContactsReader& reader) {
   return reader.Read(dbPath);
 }
 
-int Count(const std::string& dbPath, ContactsReader& reader, LoadedContacts& loaded) {
+int Count(const std::string& dbPath, ContactsReader& reader, const LoadTally& tally) {
   const ReaderResult read = ReadIfPresent(dbPath, reader);
   int n = 0;
   ForEachRecord(read.lists.contacts, [&](ContactRecord& c) {
     SetTicked(c, true);
     ++n;
   });
-  n += static_cast<int>(CountCarvedLines(loaded.carvedText));
-  loaded.totalCount += n;
+  n += static_cast<int>(CountCarvedLines(tally.carvedText));
+  tally.totalCount += n;
   return n;
 }
 
-int Load(const std::string& dbPath, ContactsReader& reader, LoadedContacts& loaded, LoadControl& control) {
+int Load(const std::string& dbPath, ContactsReader& reader, LoadedContacts& loaded, const LoadTally& tally,
+         LoadControl& control) {
   ReaderResult read = ReadIfPresent(dbPath, reader);
   loaded.lists = read.lists;
   loaded.listsStorage = std::move(read.storage);
 
   int n = 0;
   auto advance = [&] {
-    ++loaded.processedCount;
+    ++tally.doneCount;
     ++n;
-    control.SetProgress(ProgressPercent(loaded.processedCount, loaded.totalCount));
+    control.SetProgress(ProgressPercent(tally.doneCount, tally.totalCount));
   };
 
   bool stopped = false;
@@ -53,7 +54,7 @@ int Load(const std::string& dbPath, ContactsReader& reader, LoadedContacts& load
   }
 
   // The carved phase is short and neither pauses nor stops.
-  ForEachCarvedLine(loaded.carvedText, [&](std::string_view line) {
+  ForEachCarvedLine(tally.carvedText, [&](std::string_view line) {
     loaded.carved.Append(line);
     advance();
   });
@@ -71,15 +72,16 @@ int ProgressPercent(long long processed, long long total) {
 }
 
 int RunLoadPass(LoadPass pass, const std::string& dbPath, ContactsReader& reader, LoadedContacts& loaded,
-                LoadControl& control) {
-  return pass == LoadPass::Count ? Count(dbPath, reader, loaded) : Load(dbPath, reader, loaded, control);
+                const LoadTally& tally, LoadControl& control) {
+  return pass == LoadPass::Count ? Count(dbPath, reader, tally) : Load(dbPath, reader, loaded, tally, control);
 }
 
-int LoadContacts(const std::string& dbPath, ContactsReader& reader, LoadedContacts& loaded, LoadControl& control) {
-  const int counted = RunLoadPass(LoadPass::Count, dbPath, reader, loaded, control);
+int LoadContacts(const std::string& dbPath, ContactsReader& reader, LoadedContacts& loaded, const LoadTally& tally,
+                 LoadControl& control) {
+  const int counted = RunLoadPass(LoadPass::Count, dbPath, reader, loaded, tally, control);
   control.OnCounted();
   if (counted == 0) return 0;
-  return RunLoadPass(LoadPass::Load, dbPath, reader, loaded, control);
+  return RunLoadPass(LoadPass::Load, dbPath, reader, loaded, tally, control);
 }
 
 std::u16string ContactsLabel(int count) {

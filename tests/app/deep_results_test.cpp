@@ -44,7 +44,6 @@ struct Fixture {
     records.Data(10, kPhone, "+1 555 0100", "2");
     records.Data(11, kEmail, "bo@example.org", "1");
     loaded.lists = records.Lists();
-    loaded.carvedText = "Zed\t123\r\nYan\t456\r\n";
     loaded.carved.Append("Zed\t123");
     loaded.carved.Append("Yan\t456");
   }

@@ -43,7 +43,7 @@ class WindowLoad : public ::testing::Test {
     pause.event = win::Event(win::EventReset::kManual, true);
     dbPath = Utf16ToAnsi(folder.Touch("contacts2.db").u16string());
     for (int i = 0; i < 4; ++i) records.Contact(i + 1, "Live");
-    loaded.carvedText = "Ann\t555\r\n";
+    carvedText = "Ann\t555\r\n";
   }
   void TearDown() override {
     if (worker.joinable()) {
@@ -56,7 +56,7 @@ class WindowLoad : public ::testing::Test {
 
   void Start(WindowWorkerControl& control) {
     worker = std::thread([&] {
-      result = LoadContacts(dbPath, reader, loaded, control);
+      result = LoadContacts(dbPath, reader, loaded, {carvedText, totalCount, doneCount}, control);
       done = true;
     });
   }
@@ -66,6 +66,9 @@ class WindowLoad : public ::testing::Test {
   test::RecordLists records;
   test::FakeReader reader{records};
   LoadedContacts loaded;
+  std::string carvedText;
+  int totalCount = 0;
+  int doneCount = 0;
   std::string dbPath;
   HWND progress = nullptr;
   PauseSwitch pause;

@@ -51,14 +51,14 @@ class Export : public ::testing::Test {
 
   ExportResult Run(const std::u16string& label = u"Contacts (2)", bool everyRecordTicked = true) {
     loaded.lists = records.Lists();
-    loaded.processedCount = 0;
+    doneCount = 0;
     ExportRequest request;
     request.exportFolder = folder.u16();
     request.contactsLabel = label;
     request.everyRecordTicked = everyRecordTicked;
     request.deletedContacts = deleted;
-    request.selectedCount = deleted ? CountTickedForExport(request, loaded) : CountTickedForRecover(loaded);
-    return ExportContacts(request, loaded, control);
+    request.selectedCount = deleted ? CountTickedForExport(request, loaded) : CountTickedForRecover(loaded, carvedText);
+    return ExportContacts(request, loaded, carvedText, doneCount, control);
   }
 
   std::filesystem::path File(const std::string& label = "Contacts (2)") const {
@@ -68,6 +68,8 @@ class Export : public ::testing::Test {
   test::TempFolder folder;
   test::RecordLists records;
   LoadedContacts loaded;
+  std::string carvedText;
+  int doneCount = 0;
   CountingControl control;
   const std::vector<ExportedContact>* deleted = nullptr;  // whole deleted contacts in place of the carved ones
 };
@@ -86,7 +88,7 @@ TEST_F(Export, TwoContactsWithMobileNumbers) {
   EXPECT_EQ(test::ReadBytes(File()),
             test::ExportFileBytes({u"Contacts:", u"Ann Lee(Mobile) : 555-0101", u"No Name0(Mobile) : +1 555 0100"}));
   EXPECT_EQ(control.steps, (std::vector<int>{50, 100}));
-  EXPECT_EQ(loaded.processedCount, 2);
+  EXPECT_EQ(doneCount, 2);
 }
 
 TEST_F(Export, TheFormatItself) {
@@ -142,7 +144,7 @@ TEST_F(Export, ContactWithoutDataWritesNothingButCounts) {
 TEST_F(Export, CarvedRecordsFollowTheDashLine) {
   Ticked(1, "Ann");
   records.Data(1, kPhone, "555", "2");
-  loaded.carvedText = "Bob\t777\r\nno tab\r\nN/A\t888\r\nunticked\t1\r\n";
+  carvedText = "Bob\t777\r\nno tab\r\nN/A\t888\r\nunticked\t1\r\n";
   loaded.carved.Append("Bob\t777");
   loaded.carved.Append("no tab");
   loaded.carved.Append("N/A\t888");
@@ -151,7 +153,7 @@ TEST_F(Export, CarvedRecordsFollowTheDashLine) {
   EXPECT_EQ(result.result, 4);
   EXPECT_EQ(test::ReadBytes(File("Contacts (4)")), test::ExportFileBytes({u"Contacts:", u"Ann(Mobile) : 555", kDashes,
                                                                           u"Deleted:", u"Bob : 777", u"N/A : 888"}));
-  EXPECT_EQ(loaded.processedCount, 4);  // the line without a TAB counts too
+  EXPECT_EQ(doneCount, 4);  // the line without a TAB counts too
 }
 
 TEST_F(Export, WholeDeletedContactsInPlaceOfTheCarvedRecords) {
@@ -159,7 +161,7 @@ TEST_F(Export, WholeDeletedContactsInPlaceOfTheCarvedRecords) {
   Ticked(2, "+1 555 0100", 20);
   records.Data(1, kPhone, "555", "2");
   records.Data(2, kPhone, "+1 555 0100", "2");
-  loaded.carvedText = "Bob\t777\r\n";
+  carvedText = "Bob\t777\r\n";
   loaded.carved.Append("Bob\t777");
   const std::vector<ExportedContact> whole = {
       {u"Zo\u00EB \U0001F600",
@@ -175,14 +177,14 @@ TEST_F(Export, WholeDeletedContactsInPlaceOfTheCarvedRecords) {
                                    u"Deleted:", u"Zo\u00EB \U0001F600(Mobile) : +1 206", u"Zo\u00EB \U0001F600() : 556",
                                    u"Zo\u00EB \U0001F600(Work Email) : z@x.example",
                                    u"Zo\u00EB \U0001F600(Company) : Umbrella", u"No Name1(Home) : 5550100"}));
-  EXPECT_EQ(loaded.processedCount, 5);
+  EXPECT_EQ(doneCount, 5);
   EXPECT_EQ(control.steps, (std::vector<int>{20, 40, 60, 80, 100}));
 }
 
 TEST_F(Export, NoWholeDeletedContactsLeavesOutTheDeletedSection) {
   Ticked(1, "Ann");
   records.Data(1, kPhone, "555", "3");
-  loaded.carvedText = "Bob\t777\r\n";
+  carvedText = "Bob\t777\r\n";
   loaded.carved.Append("Bob\t777");
   const std::vector<ExportedContact> none;
   deleted = &none;
@@ -193,7 +195,7 @@ TEST_F(Export, NoWholeDeletedContactsLeavesOutTheDeletedSection) {
 TEST_F(Export, CarvedButNoneTicked) {
   Ticked(1, "Ann");
   records.Data(1, kPhone, "555", "2");
-  loaded.carvedText = "Bob\t777\r\n";
+  carvedText = "Bob\t777\r\n";
   loaded.carved.Append("Bob\t777")->ticked = 0;
   Run(u"Contacts (2)", false);
   EXPECT_EQ(test::ReadBytes(File("Contacts (1)")),
@@ -201,7 +203,7 @@ TEST_F(Export, CarvedButNoneTicked) {
 }
 
 TEST_F(Export, OnlyCarvedRecords) {
-  loaded.carvedText = "Bob\t777\r\n";
+  carvedText = "Bob\t777\r\n";
   loaded.carved.Append("Bob\t777");
   EXPECT_EQ(Run(u"Contacts (1)").result, 1);
   EXPECT_EQ(test::ReadBytes(File("Contacts (1)")),
@@ -231,7 +233,7 @@ TEST_F(Export, StopDuringLiveContactsKeepsWhatWasWritten) {
   Ticked(2, "Bob");
   records.Data(1, kPhone, "555", "2");
   records.Data(2, kPhone, "777", "2");
-  loaded.carvedText = "C\t9\r\n";
+  carvedText = "C\t9\r\n";
   loaded.carved.Append("C\t9");
   struct StopAfterFirst : CountingControl {
     void SetProgress(int percent) override {
@@ -241,7 +243,7 @@ TEST_F(Export, StopDuringLiveContactsKeepsWhatWasWritten) {
   } stopping;
   loaded.lists = records.Lists();
   ExportRequest request{folder.u16(), u"Contacts (3)", true, 3};
-  const ExportResult result = ExportContacts(request, loaded, stopping);
+  const ExportResult result = ExportContacts(request, loaded, carvedText, doneCount, stopping);
   EXPECT_EQ(result.result, -1);
   EXPECT_EQ(result.status, ExportStatus::Stopped);
   EXPECT_EQ(test::ReadBytes(File("Contacts (3)")), test::ExportFileBytes({u"Contacts:", u"Ann(Mobile) : 555"}));
@@ -252,11 +254,11 @@ TEST_F(Export, FolderThatCannotBeCreated) {
   records.Data(1, kPhone, "555", "2");
   loaded.lists = records.Lists();
   ExportRequest request{(folder.path() / "missing" / "deeper").u16string(), u"Contacts (1)", true, 1};
-  const ExportResult result = ExportContacts(request, loaded, control);
+  const ExportResult result = ExportContacts(request, loaded, carvedText, doneCount, control);
   EXPECT_EQ(result.status, ExportStatus::WriteFailed);
   EXPECT_EQ(result.result, -2);
   EXPECT_EQ(result.failedLines, 2);  // "Contacts:" and Ann's line
-  EXPECT_EQ(loaded.processedCount, 1);
+  EXPECT_EQ(doneCount, 1);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
 }
 
@@ -331,7 +333,7 @@ TEST_F(Export, ALineThatCannotBeWrittenCostsOnlyItself) {
     all.push_back(u"Person " + std::u16string(1, static_cast<char16_t>(u'0' + id)) + u"(Mobile) : 555-000" +
                   std::u16string(1, static_cast<char16_t>(u'0' + id)));
   }
-  loaded.carvedText = "Bob\t777\r\nCy\t888\r\n";
+  carvedText = "Bob\t777\r\nCy\t888\r\n";
   loaded.carved.Append("Bob\t777");
   loaded.carved.Append("Cy\t888");
   for (const std::u16string& line :
@@ -355,13 +357,13 @@ TEST_F(Export, ALineThatCannotBeWrittenCostsOnlyItself) {
     }
   };
   loaded.lists = records.Lists();
-  ExportRequest request{folder.u16(), u"Contacts (10)", true, CountTickedForRecover(loaded)};
-  const ExportResult result = ExportContacts(request, loaded, stepping);
+  ExportRequest request{folder.u16(), u"Contacts (10)", true, CountTickedForRecover(loaded, carvedText)};
+  const ExportResult result = ExportContacts(request, loaded, carvedText, doneCount, stepping);
   fault.Off();
 
   EXPECT_EQ(result.status, ExportStatus::WriteFailed);
   EXPECT_EQ(result.failedLines, 6);
-  EXPECT_EQ(loaded.processedCount, 10);
+  EXPECT_EQ(doneCount, 10);
   std::vector<std::u16string> kept;
   for (size_t i = 0; i < all.size(); ++i) {
     const bool lost = (i >= 3 && i <= 5) || (i >= 9 && i <= 11);  // Person 3-5; dashes, "Deleted:", Bob

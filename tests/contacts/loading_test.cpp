@@ -39,21 +39,26 @@ class Loading : public ::testing::Test {
     for (int i = 0; i < n; ++i) records.Contact(100 + i, "Live", 40);
   }
 
+  LoadTally Tally() { return {carvedText, totalCount, doneCount}; }
+
   test::TempFolder folder;
   std::string dbPath;
   test::RecordLists records;
   test::FakeReader reader{records};
   LoadedContacts loaded;
+  std::string carvedText;
+  int totalCount = 0;
+  int doneCount = 0;
   RecordingControl control;
 };
 
 TEST_F(Loading, CountsAndLoadsLiveThenCarved) {
   AddLive(3);
-  loaded.carvedText = "Ann\t555\r\nN/A\t777\r\n";
+  carvedText = "Ann\t555\r\nN/A\t777\r\n";
 
-  EXPECT_EQ(LoadContacts(dbPath, reader, loaded, control), 5);
-  EXPECT_EQ(loaded.totalCount, 5);
-  EXPECT_EQ(loaded.processedCount, 5);
+  EXPECT_EQ(LoadContacts(dbPath, reader, loaded, Tally(), control), 5);
+  EXPECT_EQ(totalCount, 5);
+  EXPECT_EQ(doneCount, 5);
   EXPECT_EQ(control.steps, (std::vector<int>{20, 40, 60, 80, 100}));
   EXPECT_EQ(control.label(), u"Contacts (5)");
   EXPECT_TRUE(control.hasData());
@@ -66,21 +71,21 @@ TEST_F(Loading, CountsAndLoadsLiveThenCarved) {
 
 TEST_F(Loading, LastLineWithoutCrLfIsNeitherCountedNorLoaded) {
   AddLive(1);
-  loaded.carvedText = "Ann\t555\r\nBob\t777";
-  EXPECT_EQ(LoadContacts(dbPath, reader, loaded, control), 2);
-  EXPECT_EQ(loaded.totalCount, 2);
+  carvedText = "Ann\t555\r\nBob\t777";
+  EXPECT_EQ(LoadContacts(dbPath, reader, loaded, Tally(), control), 2);
+  EXPECT_EQ(totalCount, 2);
   EXPECT_EQ(loaded.carved.size(), 1u);
   EXPECT_EQ(control.label(), u"Contacts (2)");
 }
 
 TEST_F(Loading, StopAfterTwoOfTenLiveRecords) {
   AddLive(10);
-  loaded.carvedText = "Ann\t555\r\n";
+  carvedText = "Ann\t555\r\n";
   control.onStep = [&](int step) {
     if (step == 2) control.Stop();
   };
-  EXPECT_EQ(LoadContacts(dbPath, reader, loaded, control), -1);
-  EXPECT_EQ(loaded.processedCount, 2);
+  EXPECT_EQ(LoadContacts(dbPath, reader, loaded, Tally(), control), -1);
+  EXPECT_EQ(doneCount, 2);
   EXPECT_EQ(control.label(), u"Contacts (2)");
   EXPECT_TRUE(loaded.carved.empty());
 }
@@ -88,14 +93,14 @@ TEST_F(Loading, StopAfterTwoOfTenLiveRecords) {
 TEST_F(Loading, StopBeforeAnyRecordKeepsTheBareLabel) {
   AddLive(3);
   control.Stop();
-  EXPECT_EQ(LoadContacts(dbPath, reader, loaded, control), -1);
+  EXPECT_EQ(LoadContacts(dbPath, reader, loaded, Tally(), control), -1);
   EXPECT_EQ(control.label(), u"Contacts");
   EXPECT_FALSE(control.hasData());
 }
 
 TEST_F(Loading, PauseAndStopDoNotHoldTheCarvedPhase) {
   AddLive(1);
-  loaded.carvedText = "a\t1\r\nb\t2\r\nc\t3\r\n";
+  carvedText = "a\t1\r\nb\t2\r\nc\t3\r\n";
   control.onStep = [&](int step) {
     if (step == 2) {  // the first carved record: pause, then stop without releasing
       control.Pause();
@@ -103,7 +108,7 @@ TEST_F(Loading, PauseAndStopDoNotHoldTheCarvedPhase) {
       control.Pause();
     }
   };
-  auto done = std::async(std::launch::async, [&] { return LoadContacts(dbPath, reader, loaded, control); });
+  auto done = std::async(std::launch::async, [&] { return LoadContacts(dbPath, reader, loaded, Tally(), control); });
   if (done.wait_for(10s) != std::future_status::ready) {
     control.Continue();
     FAIL() << "the carved phase waited on the pause";
@@ -117,7 +122,7 @@ TEST_F(Loading, PauseBlocksTheWorkerUntilContinue) {
   control.onStep = [&](int step) {
     if (step == 2) control.Pause();
   };
-  auto done = std::async(std::launch::async, [&] { return LoadContacts(dbPath, reader, loaded, control); });
+  auto done = std::async(std::launch::async, [&] { return LoadContacts(dbPath, reader, loaded, Tally(), control); });
   EXPECT_EQ(done.wait_for(300ms), std::future_status::timeout);
   EXPECT_EQ(control.progress(), 40);
   control.Continue();
@@ -129,9 +134,9 @@ TEST_F(Loading, PauseBlocksTheWorkerUntilContinue) {
 // The phone whose every contact was deleted: the reader finds none, yet the
 // carved lines are what the user came for.
 TEST_F(Loading, CarvedLinesLoadWhenTheReaderFindsNoContact) {
-  loaded.carvedText = "Ann\t555\r\nBob\t777\r\n";
-  EXPECT_EQ(LoadContacts(dbPath, reader, loaded, control), 2);
-  EXPECT_EQ(loaded.totalCount, 2);
+  carvedText = "Ann\t555\r\nBob\t777\r\n";
+  EXPECT_EQ(LoadContacts(dbPath, reader, loaded, Tally(), control), 2);
+  EXPECT_EQ(totalCount, 2);
   EXPECT_EQ(loaded.carved.size(), 2u);
   EXPECT_EQ(control.label(), u"Contacts (2)");
   EXPECT_EQ(control.steps, (std::vector<int>{50, 100}));
@@ -139,14 +144,14 @@ TEST_F(Loading, CarvedLinesLoadWhenTheReaderFindsNoContact) {
 
 TEST_F(Loading, MissingDatabaseSkipsTheReaderOnly) {
   AddLive(3);
-  loaded.carvedText = "Ann\t555\r\n";
-  EXPECT_EQ(LoadContacts(dbPath + ".absent", reader, loaded, control), 1);
+  carvedText = "Ann\t555\r\n";
+  EXPECT_EQ(LoadContacts(dbPath + ".absent", reader, loaded, Tally(), control), 1);
   EXPECT_EQ(reader.calls, 0);
   EXPECT_EQ(loaded.lists.contacts, nullptr);
 }
 
 TEST_F(Loading, NothingFoundLoadsNothing) {
-  EXPECT_EQ(LoadContacts(dbPath, reader, loaded, control), 0);
+  EXPECT_EQ(LoadContacts(dbPath, reader, loaded, Tally(), control), 0);
   EXPECT_EQ(reader.calls, 1);  // counted, not loaded
   EXPECT_EQ(control.label(), u"Contacts");
   EXPECT_FALSE(control.hasData());
@@ -154,10 +159,10 @@ TEST_F(Loading, NothingFoundLoadsNothing) {
 
 TEST_F(Loading, TotalGrowsWithEachCountingPass) {
   AddLive(2);
-  RunLoadPass(LoadPass::Count, dbPath, reader, loaded, control);
-  RunLoadPass(LoadPass::Count, dbPath, reader, loaded, control);
-  EXPECT_EQ(loaded.totalCount, 4);
-  EXPECT_EQ(RunLoadPass(LoadPass::Load, dbPath, reader, loaded, control), 2);
+  RunLoadPass(LoadPass::Count, dbPath, reader, loaded, Tally(), control);
+  RunLoadPass(LoadPass::Count, dbPath, reader, loaded, Tally(), control);
+  EXPECT_EQ(totalCount, 4);
+  EXPECT_EQ(RunLoadPass(LoadPass::Load, dbPath, reader, loaded, Tally(), control), 2);
   EXPECT_EQ(control.steps, (std::vector<int>{25, 50}));
 }
 

@@ -20,6 +20,7 @@ class ViewData : public ::testing::Test {
 
   test::RecordLists records;
   LoadedContacts loaded;
+  std::string carvedText;
 };
 
 TEST_F(ViewData, DeletedRowsFirstThenLiveRowsWithFirstValues) {
@@ -35,12 +36,12 @@ TEST_F(ViewData, DeletedRowsFirstThenLiveRowsWithFirstValues) {
   records.Data(8, kPhone, "+1 555 0100", "2");
   SetTicked(byPhone, false);
   Finish();
-  loaded.carvedText = "Bob\t777\r\nno tab\r\nN/A\t888\r\n";
+  carvedText = "Bob\t777\r\nno tab\r\nN/A\t888\r\n";
   loaded.carved.Append("Bob\t777");
   loaded.carved.Append("no tab");
   SetTicked(*loaded.carved.Append("N/A\t888"), false);
 
-  const std::vector<ListRow> rows = BuildListRows(loaded);
+  const std::vector<ListRow> rows = BuildListRows(loaded, carvedText);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].name, u"Bob");
   EXPECT_EQ(rows[0].phone, u"777");
@@ -62,7 +63,7 @@ TEST_F(ViewData, CarvedRecordsNeedCarvedText) {
   records.Contact(1, "Ann");
   Finish();
   loaded.carved.Append("Bob\t777");  // stale records without text are not shown
-  EXPECT_EQ(BuildListRows(loaded).size(), 1u);
+  EXPECT_EQ(BuildListRows(loaded, carvedText).size(), 1u);
 }
 
 TEST_F(ViewData, CardOfALiveContact) {

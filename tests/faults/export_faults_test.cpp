@@ -31,6 +31,8 @@ namespace fs = std::filesystem;
 struct ManyContacts {
   test::RecordLists records;
   LoadedContacts loaded;
+  std::string carvedText;
+  int doneCount = 0;
   std::deque<std::string> names;
 
   explicit ManyContacts(int count) {
@@ -43,7 +45,7 @@ struct ManyContacts {
     }
     for (int i = 0; i < count; ++i) {
       const std::string line = "Deleted " + std::to_string(i) + "\t555" + std::to_string(i) + "\r\n";
-      loaded.carvedText += line;
+      carvedText += line;
       loaded.carved.Append(std::string_view(line).substr(0, line.size() - 2));
     }
     loaded.lists = records.Lists();
@@ -51,9 +53,9 @@ struct ManyContacts {
 
   ExportResult ExportTo(const fs::path& folder) {
     PortableLoadControl control;
-    loaded.processedCount = 0;
-    ExportRequest request{folder.u16string(), u"Contacts (4000)", true, CountTickedForRecover(loaded)};
-    return ExportContacts(request, loaded, control);
+    doneCount = 0;
+    ExportRequest request{folder.u16string(), u"Contacts (4000)", true, CountTickedForRecover(loaded, carvedText)};
+    return ExportContacts(request, loaded, carvedText, doneCount, control);
   }
 };
 

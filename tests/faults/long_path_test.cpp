@@ -40,7 +40,8 @@ TEST(LongPath, ExportBeyondMaxPathIsWholeOrReportedFailed) {
   loaded.lists = records.Lists();
   PortableLoadControl control;
   ExportRequest request{deep.u16string(), u"Contacts (1)", true, 1};
-  const ExportResult result = ExportContacts(request, loaded, control);
+  int doneCount = 0;
+  const ExportResult result = ExportContacts(request, loaded, std::string(), doneCount, control);
 
   const fs::path file = Reachable(deep / "Contacts (1)" / "contacts.txt");
   std::printf("export past MAX_PATH: %s\n", result.status == ExportStatus::Written ? "written" : "reported failed");

@@ -98,13 +98,14 @@ int main(int argc, char** argv) {
     cdv::LinkedContactsReader reader;
     cdv::PortableLoadControl loadControl;
     cdv::LoadedContacts loaded;
-    loaded.carvedText = carved;
+    int totalCount = 0;
+    int doneCount = 0;
     std::atomic<bool> loadDone{false};
     int loadResult = 0;
     cdv::TickAllRecords ticks;
     ticks.LoadStarted();
     std::thread loader([&] {
-      loadResult = cdv::LoadContacts(db, reader, loaded, loadControl);
+      loadResult = cdv::LoadContacts(db, reader, loaded, {carved, totalCount, doneCount}, loadControl);
       loadDone.store(true);
     });
     // Ticks given during the load wait for its end, then every record takes the last one.
@@ -128,12 +129,13 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     ticks.Tick(loaded, true);
     cdv::PortableLoadControl exportControl;
-    cdv::ExportRequest request{folder.u16string(), loadControl.label(), true, cdv::CountTickedForRecover(loaded)};
-    loaded.processedCount = 0;
+    cdv::ExportRequest request{folder.u16string(), loadControl.label(), true,
+                               cdv::CountTickedForRecover(loaded, carved)};
+    doneCount = 0;
     std::atomic<bool> exportDone{false};
     cdv::ExportResult result;
     std::thread exporter([&] {
-      result = cdv::ExportContacts(request, loaded, exportControl);
+      result = cdv::ExportContacts(request, loaded, carved, doneCount, exportControl);
       exportDone.store(true);
     });
     PlayWindow(exportControl, loaded, ticks, exportDone, random, stopExportAfter);

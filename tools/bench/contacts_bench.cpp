@@ -140,18 +140,21 @@ int Main(int argc, char** argv) {
     });
 
     cdv::LoadedContacts loaded;
+    int totalCount = 0;
+    int doneCount = 0;
     auto freshLoad = [&] {
       loaded.Clear();
-      loaded.carvedText = carvedText;
+      totalCount = 0;
+      doneCount = 0;
     };
     row.load = Measure(repeats, freshLoad, [&] {
       cdv::LinkedContactsReader reader;
       cdv::PortableLoadControl control;
-      cdv::LoadContacts(db.string(), reader, loaded, control);
+      cdv::LoadContacts(db.string(), reader, loaded, {carvedText, totalCount, doneCount}, control);
     });
     row.carved = static_cast<int>(loaded.carved.size());
 
-    row.rows = Measure(repeats, [] {}, [&] { (void)cdv::BuildListRows(loaded); });
+    row.rows = Measure(repeats, [] {}, [&] { (void)cdv::BuildListRows(loaded, carvedText); });
 
     const fs::path out = data / std::to_string(n) / "export";
     row.exportFile = Measure(
@@ -159,9 +162,9 @@ int Main(int argc, char** argv) {
         [&] {
           cdv::PortableLoadControl control;
           cdv::ExportRequest request{out.u16string(), cdv::ContactsLabel(row.live + row.carved), true,
-                                     cdv::CountTickedForRecover(loaded)};
-          loaded.processedCount = 0;
-          const cdv::ExportResult result = cdv::ExportContacts(request, loaded, control);
+                                     cdv::CountTickedForRecover(loaded, carvedText)};
+          doneCount = 0;
+          const cdv::ExportResult result = cdv::ExportContacts(request, loaded, carvedText, doneCount, control);
           row.exportMiB = static_cast<double>(fs::file_size(fs::path(result.filePath))) / 1048576.0;
         });
     rows.push_back(row);

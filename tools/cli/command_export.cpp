@@ -115,8 +115,8 @@ int ExportCommand(const std::vector<std::string>& args, std::ostream& out, std::
   request.everyRecordTicked = true;
   if (options.deep) request.deletedContacts = &deletedSection;
   // Without a deep scan the Contacts item must have data, as for Recover.
-  const int ticked =
-      options.deep ? cdv::CountTickedForExport(request, scan.loaded) : cdv::CountTickedForRecover(scan.loaded);
+  const int ticked = options.deep ? cdv::CountTickedForExport(request, scan.loaded)
+                                  : cdv::CountTickedForRecover(scan.loaded, scan.carvedText);
   if ((!options.deep && !scan.control.hasData()) || ticked == 0) {
     err << "cardivane-cli: " << path << ": no contacts to recover\n";
     return cdv::kExitFailure;
@@ -128,8 +128,8 @@ int ExportCommand(const std::vector<std::string>& args, std::ostream& out, std::
   for (const Format format : options.formats) {
     cdv::ExportResult result;
     if (format == Format::kTxt) {
-      scan.loaded.processedCount = 0;
-      result = cdv::ExportContacts(request, scan.loaded, scan.control);
+      scan.doneCount = 0;
+      result = cdv::ExportContacts(request, scan.loaded, scan.carvedText, scan.doneCount, scan.control);
     } else {
       if (contacts.empty()) {
         contacts = cdv::CollectLiveContacts(scan.loaded);

@@ -16,7 +16,7 @@ int ListCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   if (!cdv::ScanContacts(args[0], scan, err)) return cdv::kExitUsage;
   // The list is filled only once the Contacts item has data.
   if (!scan.control.hasData()) return cdv::kExitOk;
-  for (const cdv::ListRow& row : cdv::BuildListRows(scan.loaded)) {
+  for (const cdv::ListRow& row : cdv::BuildListRows(scan.loaded, scan.carvedText)) {
     out << cdv::Utf16ToUtf8(row.name) << '\t' << cdv::Utf16ToUtf8(row.phone) << '\t' << cdv::Utf16ToUtf8(row.company)
         << '\t' << cdv::Utf16ToUtf8(row.email) << '\n';
   }

@@ -13,10 +13,10 @@ bool ScanContacts(const std::string& path, ContactsScan& scan, std::ostream& err
   {
     SqliteParse engine(copy.database(), std::string());
     engine.startParse(ePaserContacts);
-    scan.loaded.carvedText = engine.get_contacts_mem();
+    scan.carvedText = engine.get_contacts_mem();
   }
   LinkedContactsReader reader;
-  LoadContacts(copy.database(), reader, scan.loaded, scan.control);
+  LoadContacts(copy.database(), reader, scan.loaded, {scan.carvedText, scan.totalCount, scan.doneCount}, scan.control);
   return true;
 }
 

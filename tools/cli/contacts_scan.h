@@ -12,6 +12,9 @@ namespace cdv {
 
 struct ContactsScan {
   LoadedContacts loaded;
+  std::string carvedText;  // the recovery engine's text
+  int totalCount = 0;
+  int doneCount = 0;
   PortableLoadControl control;  // never paused or stopped; keeps the Contacts label
 };
 
