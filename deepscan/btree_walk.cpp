@@ -9,12 +9,14 @@
 namespace cdv::deep {
 namespace {
 
-constexpr uint32_t kMinUsableSize = 480;       // the format's floor for page size minus reserved bytes
+constexpr uint32_t kMinUsableSize = 480;  // the format's floor for page size minus reserved bytes
 
 }  // namespace
 
 TreeWalker::TreeWalker(const PageImages& images)
-    : m_images(images), m_owners(images.pageCount() + 1, kPageUnowned), m_pageCopy(images.pageSize),
+    : m_images(images),
+      m_owners(images.pageCount() + 1, kPageUnowned),
+      m_pageCopy(images.pageSize),
       m_overflow(images.pageSize) {
   const uint8_t* first = images.page(1);
   const uint32_t reserved = first ? first[kDbReservedBytesAt] : 0;
@@ -73,8 +75,8 @@ void CellOffsets(const uint8_t* page, uint32_t pageSize, uint32_t header, std::v
   cells.clear();
   if (header + kLeafHeaderSize > pageSize) return;
   const uint8_t kind = page[header];
-  const uint32_t headerSize = kind == kInteriorTablePage || kind == kInteriorIndexPage ? kInteriorHeaderSize
-                                                                                       : kLeafHeaderSize;
+  const uint32_t headerSize =
+      kind == kInteriorTablePage || kind == kInteriorIndexPage ? kInteriorHeaderSize : kLeafHeaderSize;
   const uint32_t count = Get16(page + header + kCellCountAt);
   for (uint32_t i = 0; i < count && header + headerSize + kCellPointerSize * (i + 1) <= pageSize; ++i) {
     const uint32_t at = Get16(page + header + headerSize + kCellPointerSize * i);

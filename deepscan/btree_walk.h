@@ -42,8 +42,7 @@ class TreeWalker {
   uint32_t usableSize() const { return m_usable; }
 
  private:
-  bool payload(const uint8_t* page, uint32_t cellAt, bool index, int64_t& rowid, const uint8_t*& data,
-               uint32_t& size);
+  bool payload(const uint8_t* page, uint32_t cellAt, bool index, int64_t& rowid, const uint8_t*& data, uint32_t& size);
 
   const PageImages& m_images;
   uint32_t m_usable;

@@ -96,7 +96,8 @@ class PageScanner {
     for (uint32_t prefix = 2; prefix <= kFreeblockHeaderSize + 2; ++prefix) {
       const uint32_t lost = prefix < kFreeblockHeaderSize ? kFreeblockHeaderSize - prefix : 0;
       if (at + prefix < end && (lost == 0 || LostColumnsAreNull(shape, lost)) &&
-          MayMatchRecord(m_page, at + prefix, lost, end, shape) && MatchRecord(m_page, at + prefix, lost, end, shape, next))
+          MayMatchRecord(m_page, at + prefix, lost, end, shape) &&
+          MatchRecord(m_page, at + prefix, lost, end, shape, next))
         return true;
     }
     return false;

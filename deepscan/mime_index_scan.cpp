@@ -99,8 +99,7 @@ class MimeIndexScanner {
     if (at >= end || end - at < kTextAt) return 0;
     const uint32_t next = Get16(m_page + at + kFreeblockNextAt);
     const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
-    if ((next != 0 && (next <= at || next + kFreeblockHeaderSize > m_pageSize)) || size <= kTextAt ||
-        size > end - at)
+    if ((next != 0 && (next <= at || next + kFreeblockHeaderSize > m_pageSize)) || size <= kTextAt || size > end - at)
       return 0;
     if (endsAt > at + size) return 0;
     const uint32_t stop = endsAt ? endsAt : at + size;
@@ -139,8 +138,7 @@ class MimeIndexScanner {
     if (at >= end || end - at < kTextAt) return false;
     const uint32_t next = Get16(m_page + at + kFreeblockNextAt);
     const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
-    if ((next != 0 && (next <= at || next + kFreeblockHeaderSize > m_pageSize)) || size <= kTextAt ||
-        size > end - at)
+    if ((next != 0 && (next <= at || next + kFreeblockHeaderSize > m_pageSize)) || size <= kTextAt || size > end - at)
       return false;
     const uint8_t idType = m_page[at + kIdTypeAt];
     if (idType < 1 || idType > kMaxRowidWidth) return false;
@@ -153,7 +151,8 @@ class MimeIndexScanner {
     MimeIndexEntry unused;
     MatchedRecord record;
     int64_t rowid;
-    return clobbered(at, end, unused) != 0 || clobberedHead(at, end) || MatchCell(m_page, at, end, m_shape, rowid, record);
+    return clobbered(at, end, unused) != 0 || clobberedHead(at, end) ||
+           MatchCell(m_page, at, end, m_shape, rowid, record);
   }
 
   const uint8_t* m_page;

@@ -34,7 +34,8 @@ PageImages::PageImages() : m_chunks(kCachedChunks) {}
 
 bool PageImages::build() {
   uint8_t field[2];
-  if (!HasSqliteHeader(main) || main.size() < kDbPageSizeAt + sizeof field || !main.read(kDbPageSizeAt, field, sizeof field))
+  if (!HasSqliteHeader(main) || main.size() < kDbPageSizeAt + sizeof field ||
+      !main.read(kDbPageSizeAt, field, sizeof field))
     return false;
   const uint32_t size = PageSizeFromField(Get16(field));
   if (size == 0) return false;
@@ -64,13 +65,14 @@ bool PageImages::build() {
   for (uint64_t p = 1; p <= pageCount && p <= mainPages; ++p) m_current[p] = p;
   for (const PageImage& frame : log.frames) {
     images.push_back(frame);
-    if (frame.origin == ImageOrigin::kWalCommitted && frame.pageNo <= pageCount) m_current[frame.pageNo] = images.size();
+    if (frame.origin == ImageOrigin::kWalCommitted && frame.pageNo <= pageCount)
+      m_current[frame.pageNo] = images.size();
   }
 
   const uint64_t maxJournalPage = mainPages + log.frames.size() + journal.size() / pageSize + 1;
-  const std::vector<PageImage> records =
-      ReadJournalPages(journal, pageSize, maxJournalPage > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(maxJournalPage),
-                       m_layout[kJournalFile]);
+  const std::vector<PageImage> records = ReadJournalPages(
+      journal, pageSize, maxJournalPage > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(maxJournalPage),
+      m_layout[kJournalFile]);
   journalPages = static_cast<int64_t>(records.size());
   images.insert(images.end(), records.begin(), records.end());
   for (int f = 0; f < 3; ++f)

@@ -140,7 +140,7 @@ struct LiveContact {
 };
 struct LiveState {
   std::unordered_map<int64_t, LiveContact> contacts;  // by raw_contact_id
-  DataOwners dataOwner;  // live data _id -> raw_contact_id
+  DataOwners dataOwner;                               // live data _id -> raw_contact_id
 };
 
 }  // namespace cdv::deep

@@ -45,8 +45,9 @@ struct Group {
   std::vector<std::string> SourceNames() const {
     std::vector<const std::string*> unique = sources;
     std::sort(unique.begin(), unique.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
-    unique.erase(std::unique(unique.begin(), unique.end(), [](const std::string* a, const std::string* b) { return *a == *b; }),
-                 unique.end());
+    unique.erase(
+        std::unique(unique.begin(), unique.end(), [](const std::string* a, const std::string* b) { return *a == *b; }),
+        unique.end());
     std::vector<std::string> names;
     names.reserve(unique.size());
     for (const std::string* name : unique) names.push_back(*name);
@@ -63,17 +64,18 @@ std::optional<int> TypeCode(const std::string* data2) {
 // UTF-8, made once rather than for every value.
 constexpr int kLastLabelledType = 20;
 const std::string& TypeLabel(Mime mime, int type) {
-  static const std::vector<std::string> labels[2] = {
-      [] {
-        std::vector<std::string> l;
-        for (int t = 0; t <= kLastLabelledType; ++t) l.push_back(Utf16ToUtf8(PhoneTypeLabel(t)));
-        return l;
-      }(),
-      [] {
-        std::vector<std::string> l;
-        for (int t = 0; t <= kLastLabelledType; ++t) l.push_back(Utf16ToUtf8(EmailTypeLabel(t)));
-        return l;
-      }()};
+  static const std::vector<std::string> labels[2] = {[] {
+                                                       std::vector<std::string> l;
+                                                       for (int t = 0; t <= kLastLabelledType; ++t)
+                                                         l.push_back(Utf16ToUtf8(PhoneTypeLabel(t)));
+                                                       return l;
+                                                     }(),
+                                                     [] {
+                                                       std::vector<std::string> l;
+                                                       for (int t = 0; t <= kLastLabelledType; ++t)
+                                                         l.push_back(Utf16ToUtf8(EmailTypeLabel(t)));
+                                                       return l;
+                                                     }()};
   return labels[mime == Mime::kPhone ? 0 : 1][static_cast<size_t>(type)];
 }
 
@@ -239,9 +241,8 @@ bool ConfirmedByLookup(const Pieces& pieces, const IndexValuePiece& entry) {
   const auto range = pieces.lookupNumbers.equal_range(entry.dataId);
   for (auto it = range.first; it != range.second; ++it) {
     const std::string normalized = Digits(it->second);
-    if (normalized.size() >= kMatchDigits &&
-        normalized.compare(normalized.size() - kMatchDigits, kMatchDigits, digits, digits.size() - kMatchDigits,
-                           kMatchDigits) == 0)
+    if (normalized.size() >= kMatchDigits && normalized.compare(normalized.size() - kMatchDigits, kMatchDigits, digits,
+                                                                digits.size() - kMatchDigits, kMatchDigits) == 0)
       return true;
   }
   return false;
@@ -337,7 +338,8 @@ class KnownRows {
         continue;
       }
       KnownRow& into = merged.back();
-      if (into.owner != row.owner) into.owner = into.owner == 0 ? row.owner : row.owner == 0 ? into.owner : kConflictingOwner;
+      if (into.owner != row.owner)
+        into.owner = into.owner == 0 ? row.owner : row.owner == 0 ? into.owner : kConflictingOwner;
       if (into.mime == Mime::kOther) into.mime = row.mime;
       if (row.mime != Mime::kOther && row.mime != into.mime) into.agree = false;
       for (const IndexValuePiece* e : row.entries) {
@@ -361,7 +363,8 @@ struct NameRun {
 // True when `known` holds every number and address of `c`.
 bool Covers(const RebuiltContact& known, const RebuiltContact& c) {
   for (const RebuiltPhone& p : c.phones)
-    if (std::none_of(known.phones.begin(), known.phones.end(), [&](const RebuiltPhone& k) { return k.number == p.number; }))
+    if (std::none_of(known.phones.begin(), known.phones.end(),
+                     [&](const RebuiltPhone& k) { return k.number == p.number; }))
       return false;
   for (const RebuiltEmail& e : c.emails)
     if (std::none_of(known.emails.begin(), known.emails.end(),
@@ -543,9 +546,12 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
       known.Add(*row.dataId, conflicting.count(*row.dataId) ? kConflictingOwner : row.rawContactId, row.mime, nullptr);
   for (int64_t dataId : pieces.otherDataIds) {
     const auto it = neighbours.find(dataId);
-    known.Add(dataId, conflicting.count(dataId) ? kConflictingOwner
-                      : ownerOf(dataId) ? *ownerOf(dataId)
-                      : it != neighbours.end() ? it->second.rawContactId : 0, Mime::kOther, nullptr);
+    known.Add(dataId,
+              conflicting.count(dataId) ? kConflictingOwner
+              : ownerOf(dataId)         ? *ownerOf(dataId)
+              : it != neighbours.end()  ? it->second.rawContactId
+                                        : 0,
+              Mime::kOther, nullptr);
   }
   for (const IndexValuePiece* entryPtr : entries) {
     const IndexValuePiece& entry = *entryPtr;
@@ -569,7 +575,8 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     g.sources.push_back(&entry.source);
     auto linked = std::lower_bound(links.begin(), links.end(), entry.dataId,
                                    [](const auto& link, int64_t id) { return link.first < id; });
-    for (; linked != links.end() && linked->first == entry.dataId; ++linked) g.sources.push_back(&linked->second->source);
+    for (; linked != links.end() && linked->first == entry.dataId; ++linked)
+      g.sources.push_back(&linked->second->source);
   }
 
   // Rows right after a name row, tied to its raw contact; runs whose name row
@@ -595,7 +602,8 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     if (r.contactId) contactOf.emplace(r.rawContactId, *r.contactId);
   for (const ContactRowPiece& row : pieces.contactRows) contactOf.emplace(row.nameRawContactId, row.contactId);
   std::unordered_map<int64_t, int64_t> deletedAt;
-  for (const DeletionPiece& d : pieces.deletions) deletedAt[d.contactId] = std::max(deletedAt[d.contactId], d.deletedAtMs);
+  for (const DeletionPiece& d : pieces.deletions)
+    deletedAt[d.contactId] = std::max(deletedAt[d.contactId], d.deletedAtMs);
   // A deleted contact known only from its raw_contacts row still has a name.
   for (const RawContactPiece& r : pieces.rawContacts) {
     if (!live.contacts.count(r.rawContactId)) {

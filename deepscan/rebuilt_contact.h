@@ -14,8 +14,8 @@ namespace cdv::deep {
 // (data2) and the label shown for it; a custom label (data3) when type is 0.
 struct RebuiltPhone {
   std::string number;
-  std::optional<int> type;   // unknown when the type column did not survive
-  std::string label;         // "" when there is none to show
+  std::optional<int> type;  // unknown when the type column did not survive
+  std::string label;        // "" when there is none to show
 };
 
 struct RebuiltEmail {
@@ -41,12 +41,12 @@ struct RebuiltContact {
   std::string name;                          // display name; "" when unknown
   std::optional<std::string> given;
   std::optional<std::string> family;
-  std::vector<RebuiltPhone> phones;          // each number once
-  std::vector<RebuiltEmail> emails;          // each address once
+  std::vector<RebuiltPhone> phones;  // each number once
+  std::vector<RebuiltEmail> emails;  // each address once
   std::optional<std::string> company;
   std::optional<std::string> title;
-  std::optional<std::int64_t> deletedAtMs;   // deleted_contacts.contact_deleted_timestamp
-  std::vector<std::string> sources;          // "table:place", e.g. "data:freeblock", "phone_lookup:wal"
+  std::optional<std::int64_t> deletedAtMs;  // deleted_contacts.contact_deleted_timestamp
+  std::vector<std::string> sources;         // "table:place", e.g. "data:freeblock", "phone_lookup:wal"
   Confidence confidence = Confidence::kHigh;
 };
 

@@ -73,9 +73,9 @@ uint32_t Needed(std::initializer_list<int> columns) {
 }
 
 void AddKnown(Schema& schema, TableShape shape, KnownShape known) {
-  shape.minWidth = std::max(shape.minWidth, Needed({known.mimetype, known.rawContactId, known.dataId, known.data1,
-                                                    known.data2, known.data3, known.data4, known.displayName,
-                                                    known.contactId, known.timestamp}));
+  shape.minWidth =
+      std::max(shape.minWidth, Needed({known.mimetype, known.rawContactId, known.dataId, known.data1, known.data2,
+                                       known.data3, known.data4, known.displayName, known.contactId, known.timestamp}));
   if (shape.minWidth > shape.maxWidth()) return;
   schema.shapes.push_back(std::move(shape));
   schema.known.push_back(known);
@@ -271,8 +271,7 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
         case Source::kDeletedContacts:
           if (const auto when = Int(r, k.timestamp)) pieces.deletions.push_back({rowid, *when});
           break;
-        default:
-          break;
+        default: break;
       }
     });
     learner.finish();

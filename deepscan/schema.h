@@ -15,16 +15,24 @@
 
 namespace cdv::deep {
 
-enum class Source { kData, kRawContacts, kPhoneLookup, kNameLookup, kContacts, kDeletedContacts, kMimeData1Index,
-                    kRawContactIndex, kSortKeyIndex };
+enum class Source {
+  kData,
+  kRawContacts,
+  kPhoneLookup,
+  kNameLookup,
+  kContacts,
+  kDeletedContacts,
+  kMimeData1Index,
+  kRawContactIndex,
+  kSortKeyIndex
+};
 
 struct KnownShape {
   Source source;
   uint32_t root = 0;
   // Columns read from its records, -1 where the schema lacks one.
   int mimetype = -1, rawContactId = -1, dataId = -1, data1 = -1, data2 = -1, data3 = -1, data4 = -1;
-  int displayName = -1, displayNameSource = -1, contactId = -1, timestamp = -1, sortKey = -1,
-      normalizedNumber = -1;
+  int displayName = -1, displayNameSource = -1, contactId = -1, timestamp = -1, sortKey = -1, normalizedNumber = -1;
 };
 
 struct Schema {

@@ -20,8 +20,8 @@ class SortKeyScanner {
   bool cell(uint32_t& at, uint32_t limit, Region region) {
     int64_t unused;
     if (!MatchCell(m_page, at, limit, *m_scan.shape, unused, m_record)) return false;
-    if (m_record.values.size() != 2 || m_record.values[0].kind != Value::kText || m_record.values[1].kind != Value::kInt ||
-        m_record.values[1].integer <= 0)
+    if (m_record.values.size() != 2 || m_record.values[0].kind != Value::kText ||
+        m_record.values[1].kind != Value::kInt || m_record.values[1].integer <= 0)
       return false;
     if (region != Region::kCell && !m_scan.isKnownKey(m_record.values[0].bytes)) return false;
     m_scan.sink({m_record.values[1].integer, m_record.values[0].bytes, region});

@@ -81,8 +81,7 @@ uint8_t AffinityClasses(const std::string& type) {
   if (type.find("CHAR") != std::string::npos || type.find("CLOB") != std::string::npos ||
       type.find("TEXT") != std::string::npos)
     return kClassText | kClassBlob;
-  if (type.empty() || type.find("BLOB") != std::string::npos)
-    return kClassInt | kClassReal | kClassText | kClassBlob;
+  if (type.empty() || type.find("BLOB") != std::string::npos) return kClassInt | kClassReal | kClassText | kClassBlob;
   if (type.find("REAL") != std::string::npos || type.find("FLOA") != std::string::npos ||
       type.find("DOUB") != std::string::npos)
     return kClassInt | kClassReal;

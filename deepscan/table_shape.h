@@ -15,10 +15,10 @@ namespace cdv::deep {
 // Value classes of serial types, as bits.
 enum : uint8_t {
   kClassNull = 1,
-  kClassInt = 2,   // serial types 1-6, 8, 9
-  kClassReal = 4,  // 7
-  kClassText = 8,  // odd, 13 and up
-  kClassBlob = 16, // even, 12 and up
+  kClassInt = 2,    // serial types 1-6, 8, 9
+  kClassReal = 4,   // 7
+  kClassText = 8,   // odd, 13 and up
+  kClassBlob = 16,  // even, 12 and up
 };
 // 0 for the reserved 10 and 11.
 inline uint8_t SerialTypeClass(uint64_t t) {
@@ -57,8 +57,8 @@ std::optional<TableShape> ParseCreateIndex(std::string_view name, std::string_vi
 // in for the first few header bytes only, and a sample of rows shows them.
 class ShapeLearner {
  public:
-  static constexpr size_t kColumns = 4;    // a freeblock header covers at most this many header bytes
-  static constexpr int64_t kRows = 4096;   // rows sampled
+  static constexpr size_t kColumns = 4;   // a freeblock header covers at most this many header bytes
+  static constexpr int64_t kRows = 4096;  // rows sampled
 
   explicit ShapeLearner(TableShape& shape) : m_shape(shape), m_counts(kColumns) {}
   bool wantsMore() const { return m_rows < kRows; }

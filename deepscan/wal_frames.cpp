@@ -17,13 +17,13 @@ constexpr uint32_t kWalFormatVersion = 3007000;
 constexpr uint32_t kWalMagicAt = 0;
 constexpr uint32_t kWalVersionAt = 4;
 constexpr uint32_t kWalPageSizeAt = 8;
-constexpr uint32_t kWalSaltsAt = 16;         // salt-1, salt-2
-constexpr uint32_t kWalChecksumAt = 24;      // checksum-1, checksum-2 over the 24 bytes before them
+constexpr uint32_t kWalSaltsAt = 16;     // salt-1, salt-2
+constexpr uint32_t kWalChecksumAt = 24;  // checksum-1, checksum-2 over the 24 bytes before them
 // Frame header fields.
 constexpr uint32_t kFramePageNoAt = 0;
-constexpr uint32_t kFrameCommitSizeAt = 4;   // database size in pages after a commit; 0 otherwise
-constexpr uint32_t kFrameSaltsAt = 8;        // must equal the header's salts
-constexpr uint32_t kFrameChecksumAt = 16;    // cumulative checksum-1, checksum-2
+constexpr uint32_t kFrameCommitSizeAt = 4;  // database size in pages after a commit; 0 otherwise
+constexpr uint32_t kFrameSaltsAt = 8;       // must equal the header's salts
+constexpr uint32_t kFrameChecksumAt = 16;   // cumulative checksum-1, checksum-2
 constexpr uint32_t kSaltsSize = 8;
 constexpr uint32_t kChecksumWordSize = 4;
 constexpr uint32_t kFramesReadBytes = 1024 * 1024;
@@ -51,7 +51,9 @@ Checksum Add(Checksum c, const uint8_t* p, uint32_t length, bool bigEndian) {
 
 }  // namespace
 
-RecordLayout WalLayout(uint32_t pageSize) { return {kWalHeaderSize, kWalFrameHeaderSize + pageSize, kWalFrameHeaderSize}; }
+RecordLayout WalLayout(uint32_t pageSize) {
+  return {kWalHeaderSize, kWalFrameHeaderSize + pageSize, kWalFrameHeaderSize};
+}
 
 WalFrames ReadWalFrames(const PageFile& wal, uint32_t pageSize) {
   WalFrames out;

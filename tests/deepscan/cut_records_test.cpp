@@ -29,7 +29,8 @@ TableShape DataShape(bool fullWidthSeen) {
 // A data record whose header-length byte the freeblock header overwrote and
 // whose hash_id a later cell took: data1 is read, hash_id is not.
 TEST(CutRecords, RecordReadUpToTheCutAtFullWidth) {
-  const Bytes record = Record({Null(), Int(5), Int(2207), Text("+1 617-555-0127"), Text("dnssRQb4vYYyTe40b9o3ZdZ2Gi0=\n")});
+  const Bytes record =
+      Record({Null(), Int(5), Int(2207), Text("+1 617-555-0127"), Text("dnssRQb4vYYyTe40b9o3ZdZ2Gi0=\n")});
   const uint32_t limit = static_cast<uint32_t>(record.size() - 8);
   MatchedRecord out;
   ASSERT_TRUE(MatchRecord(record.data(), 0, 1, limit, DataShape(true), out));
@@ -48,14 +49,17 @@ TEST(CutRecords, RecordReadUpToTheCutAtFullWidth) {
 // first two serial types; then the _id's serial type (2), the mimetype_id,
 // the text and the _id.
 Bytes Clobbered(const std::string& text, uint16_t id, uint16_t next = 0, uint16_t size = 0) {
-  return Concat({BigEndian(next, 2), BigEndian(size ? size : 6 + text.size() + 2, 2), {2, 5},
-                 Bytes(text.begin(), text.end()), BigEndian(id, 2)});
+  return Concat({BigEndian(next, 2),
+                 BigEndian(size ? size : 6 + text.size() + 2, 2),
+                 {2, 5},
+                 Bytes(text.begin(), text.end()),
+                 BigEndian(id, 2)});
 }
 
 TEST(CutRecords, IndexEntryEndProvenByTheFirstByteOfItsId) {
-  const TableShape shape = *ParseCreateIndex("data_mimetype_data1_index",
-                                             "CREATE INDEX data_mimetype_data1_index ON data (mimetype_id,data1)",
-                                             DataShape(true));
+  const TableShape shape =
+      *ParseCreateIndex("data_mimetype_data1_index",
+                        "CREATE INDEX data_mimetype_data1_index ON data (mimetype_id,data1)", DataShape(true));
   const std::map<int64_t, Mime> mimetypes{{5, Mime::kPhone}};
   struct Case {
     uint16_t id;
@@ -87,9 +91,9 @@ TEST(CutRecords, IndexEntryEndProvenByTheFirstByteOfItsId) {
 // over its entries are still in its gap, each entry ending where its block
 // did; the next one may head a block that took in the entries after it.
 TEST(CutRecords, IndexEntriesInTheGapOfAnEmptiedPage) {
-  const TableShape shape = *ParseCreateIndex("data_mimetype_data1_index",
-                                             "CREATE INDEX data_mimetype_data1_index ON data (mimetype_id,data1)",
-                                             DataShape(true));
+  const TableShape shape =
+      *ParseCreateIndex("data_mimetype_data1_index",
+                        "CREATE INDEX data_mimetype_data1_index ON data (mimetype_id,data1)", DataShape(true));
   const std::map<int64_t, Mime> mimetypes{{5, Mime::kPhone}};
   Bytes page(1024, 0);
   page[0] = kLeafIndexPage;

@@ -116,9 +116,8 @@ TEST_P(GeneratedPhones, ScoreAboveFloors) {
   const double nameAndPhone = Share(s.nameAndPhoneBack, s.withNameAndPhone);
   const double whole = Share(s.whole, s.deletedContacts);
   const double right = Share(s.rightObjects, s.objects);
-  std::cout << layout.folder << ": name and number " << s.nameAndPhoneBack << "/" << s.withNameAndPhone
-            << ", whole " << s.whole << "/" << s.deletedContacts << ", right " << s.rightObjects << "/" << s.objects
-            << "\n";
+  std::cout << layout.folder << ": name and number " << s.nameAndPhoneBack << "/" << s.withNameAndPhone << ", whole "
+            << s.whole << "/" << s.deletedContacts << ", right " << s.rightObjects << "/" << s.objects << "\n";
   EXPECT_GE(nameAndPhone, layout.nameAndPhone);
   EXPECT_GE(whole, layout.whole);
   EXPECT_GE(right, 0.99);

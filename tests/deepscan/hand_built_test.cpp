@@ -20,8 +20,15 @@ constexpr int kPhone = 5, kName = 7;
 // is_read_only 0 as serial type 8.
 std::vector<Column> DataRow(int mimetype, int64_t rawContactId, const std::string& data1, const std::string& data2,
                             const std::string& data3 = "", bool withHash = true) {
-  std::vector<Column> row{Null(), Null(), Int(mimetype), Int(rawContactId), Int(0), Text(data1),
-                          data2.empty() ? Null() : Text(data2), data3.empty() ? Null() : Text(data3), Null()};
+  std::vector<Column> row{Null(),
+                          Null(),
+                          Int(mimetype),
+                          Int(rawContactId),
+                          Int(0),
+                          Text(data1),
+                          data2.empty() ? Null() : Text(data2),
+                          data3.empty() ? Null() : Text(data3),
+                          Null()};
   if (withHash) row.push_back(Text("aGFzaA==\n"));
   return row;
 }

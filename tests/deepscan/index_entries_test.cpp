@@ -41,8 +41,8 @@ uint32_t IndexRoot(const std::string& path, const std::string& index) {
   sqlite3_open(path.c_str(), &db);
   sqlite3_stmt* stmt = nullptr;
   uint32_t root = 0;
-  if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type='index' AND name=?", -1, &stmt,
-                         nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type='index' AND name=?", -1, &stmt, nullptr) ==
+      SQLITE_OK) {
     sqlite3_bind_text(stmt, 1, index.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(stmt) == SQLITE_ROW) root = static_cast<uint32_t>(sqlite3_column_int64(stmt, 0));
   }
@@ -113,11 +113,11 @@ TEST(IndexEntries, ContactRebuiltFromEntriesWhoseHeaderWasOverwritten) {
   // own header stays behind, so only the known keys tell where Ada's ends.
   // Nothing else shows the key "Someone Else".
   LeafPage keys(kPageSize);
-  FreeInOrder(keys, {Concat({IndexCell({Text("Ada Lovelace"), Int(700)}),
-                             Stale(IndexCell({Text("Bea Known"), Int(702)}))}),
-                     IndexCell({Text("Someone Else"), Int(701)}),
-                     // A contact named by its number has that number as its key.
-                     IndexCell({Text("+1 206 555 0102"), Int(703)})});
+  FreeInOrder(keys,
+              {Concat({IndexCell({Text("Ada Lovelace"), Int(700)}), Stale(IndexCell({Text("Bea Known"), Int(702)}))}),
+               IndexCell({Text("Someone Else"), Int(701)}),
+               // A contact named by its number has that number as its key.
+               IndexCell({Text("+1 206 555 0102"), Int(703)})});
   WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key1_index"), IndexPage(keys, kLeafIndex));
 
   // raw_contacts: Ada's row, its _id lost under the freeblock header.

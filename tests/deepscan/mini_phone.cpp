@@ -114,24 +114,34 @@ void MiniPhone::insertData(int64_t rawContactId, int mimetype, const std::vector
 void MiniPhone::add(const PhoneContact& c) {
   const std::string id = std::to_string(c.rawContactId);
   exec("INSERT INTO contacts (_id, name_raw_contact_id, lookup) VALUES (" + id + "," + id + ",'0r" + id + "')");
-  exec("INSERT INTO raw_contacts (_id, contact_id, display_name, display_name_source, sort_key) VALUES (" + id +
-       "," + id + "," + Quote(c.name) + ",40," + Quote(c.name) + ")");
+  exec("INSERT INTO raw_contacts (_id, contact_id, display_name, display_name_source, sort_key) VALUES (" + id + "," +
+       id + "," + Quote(c.name) + ",40," + Quote(c.name) + ")");
   if (!c.given.empty() || !c.family.empty()) insertData(c.rawContactId, kName, {c.name, c.given, c.family});
   for (const auto& [number, type] : c.phones) insertData(c.rawContactId, kPhone, {number, std::to_string(type)});
   for (const auto& [address, type] : c.emails) insertData(c.rawContactId, kEmail, {address, std::to_string(type)});
-  if (!c.company.empty() || !c.title.empty())
-    insertData(c.rawContactId, kOrganization, {c.company, "1", "", c.title});
+  if (!c.company.empty() || !c.title.empty()) insertData(c.rawContactId, kOrganization, {c.company, "1", "", c.title});
 }
 
 void MiniPhone::remove(int64_t rawContactId, int64_t deletedAtMs) {
   const std::string id = std::to_string(rawContactId);
-  exec("BEGIN;"
-       "INSERT OR REPLACE INTO deleted_contacts VALUES (" + id + "," + std::to_string(deletedAtMs) + ");"
-       "DELETE FROM contacts WHERE _id=" + id + ";"
-       "DELETE FROM phone_lookup WHERE raw_contact_id=" + id + ";"
-       "DELETE FROM data WHERE raw_contact_id=" + id + ";"
-       "DELETE FROM raw_contacts WHERE _id=" + id + ";"
-       "COMMIT;");
+  exec(
+      "BEGIN;"
+      "INSERT OR REPLACE INTO deleted_contacts VALUES (" +
+      id + "," + std::to_string(deletedAtMs) +
+      ");"
+      "DELETE FROM contacts WHERE _id=" +
+      id +
+      ";"
+      "DELETE FROM phone_lookup WHERE raw_contact_id=" +
+      id +
+      ";"
+      "DELETE FROM data WHERE raw_contact_id=" +
+      id +
+      ";"
+      "DELETE FROM raw_contacts WHERE _id=" +
+      id +
+      ";"
+      "COMMIT;");
 }
 
 std::string CopyWithCompanions(const std::string& db, const std::string& folder) {

@@ -63,9 +63,7 @@ Bytes Journal(const std::vector<uint32_t>& pages) {
   return journal;
 }
 
-bool Same(const uint8_t* got, const Bytes& want) {
-  return got && std::memcmp(got, want.data(), kPageSize) == 0;
-}
+bool Same(const uint8_t* got, const Bytes& want) { return got && std::memcmp(got, want.data(), kPageSize) == 0; }
 
 TEST(PageImages, EveryVersionReadsBackFromItsFileInAnyOrder) {
   const Bytes main = MainFile();

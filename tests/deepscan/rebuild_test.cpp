@@ -66,8 +66,7 @@ TEST(Rebuild, LiveValuesStayOutAndOldOnesAreEarlier) {
   live.contacts[3] = {"Live Name", {"111"}, {}};
   live.dataOwner.Add(3000, 3);
   Pieces pieces;
-  pieces.data = {Row(3, Mime::kPhone, "111", "2"), Row(3, Mime::kPhone, "222", "2"),
-                 Row(3, Mime::kName, "Old Name")};
+  pieces.data = {Row(3, Mime::kPhone, "111", "2"), Row(3, Mime::kPhone, "222", "2"), Row(3, Mime::kName, "Old Name")};
   // The index entry of the row before an edit: same data _id, old value.
   pieces.indexValues = {{3000, Mime::kPhone, "333", "data_mimetype_data1_index:freeblock"},
                         {3000, Mime::kPhone, "111", "data_mimetype_data1_index:freeblock"}};
@@ -107,10 +106,13 @@ TEST(Rebuild, LiveRowsOutOfOrderOrRepeated) {
 
 TEST(Rebuild, EachValueOnceAndOnlyCleanText) {
   Pieces pieces;
-  pieces.data = {Row(9, Mime::kPhone, "555 1234"),                    // no type yet
-                 Row(9, Mime::kPhone, "555 1234", "0"),               // the same number with its custom type
-                 Row(9, Mime::kPhone, "555\x01" "9999", "2"),         // a control character
-                 Row(9, Mime::kEmail, "bad\xC3(@x.example", "1"),     // not UTF-8
+  pieces.data = {Row(9, Mime::kPhone, "555 1234"),       // no type yet
+                 Row(9, Mime::kPhone, "555 1234", "0"),  // the same number with its custom type
+                 Row(9, Mime::kPhone,
+                     "555\x01"
+                     "9999",
+                     "2"),                                             // a control character
+                 Row(9, Mime::kEmail, "bad\xC3(@x.example", "1"),      // not UTF-8
                  Row(9, Mime::kEmail, "\xED\xA0\x80@x.example", "1"),  // a surrogate
                  Row(9, Mime::kName, "Line\nBreak")};
   pieces.data[1].data3 = "Boat";
@@ -127,9 +129,9 @@ TEST(Rebuild, EachValueOnceAndOnlyCleanText) {
 // value names the contact holding exactly that value, and no other.
 TEST(Rebuild, NamedByOwnValueOnlyWhenARawContactRowSaysSo) {
   Pieces pieces;
-  pieces.data = {Row(41, Mime::kPhone, "555 0001", "2"), Row(41, Mime::kEmail, "a@x.example", "1"),
+  pieces.data = {Row(41, Mime::kPhone, "555 0001", "2"),    Row(41, Mime::kEmail, "a@x.example", "1"),
                  Row(42, Mime::kEmail, "b@x.example", "1"), Row(43, Mime::kPhone, "555 0003", "2"),
-                 Row(44, Mime::kOrganization, "Initech"), Row(44, Mime::kPhone, "555 0004", "2")};
+                 Row(44, Mime::kOrganization, "Initech"),   Row(44, Mime::kPhone, "555 0004", "2")};
   pieces.valueNames = {"555 0001", "b@x.example", "Initech", "555 0004"};
   const auto out = Rebuild(pieces, {});
   ASSERT_EQ(out.size(), 4u);
@@ -212,36 +214,63 @@ TEST(Rebuild, RowsRightAfterANameRowUpToItsFirstPhone) {
   };
   const Case cases[] = {
       {"a name row and the phone after it: a contact of unknown id",
-       {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kPhone, "+1 425 555 0101")}, {}, {}, {},
+       {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kPhone, "+1 425 555 0101")},
+       {},
+       {},
+       {},
        {"?|Ada Byron|+1 425 555 0101||L"}},
       {"the run ends with its first phone",
        {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kPhone, "+1 425 555 0101"),
         entry(702, Mime::kPhone, "+1 425 555 0102")},
-       {}, {}, {}, {"?|Ada Byron|+1 425 555 0101||L"}},
+       {},
+       {},
+       {},
+       {"?|Ada Byron|+1 425 555 0101||L"}},
       {"e-mails and a company, in the order a contact's rows are written; a phone after them is not",
        {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kEmail, "ada@x.example"),
         entry(702, Mime::kOrganization, "Acme"), entry(703, Mime::kPhone, "+1 425 555 0101")},
-       {}, {}, {}, {"?|Ada Byron|ada@x.example|Acme|L"}},
+       {},
+       {},
+       {},
+       {"?|Ada Byron|ada@x.example|Acme|L"}},
       {"an e-mail after a company is out of order",
        {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kOrganization, "Acme"),
         entry(702, Mime::kEmail, "ada@x.example")},
-       {}, {}, {}, {}},
+       {},
+       {},
+       {},
+       {}},
       {"a hole in the data _ids ends the run",
-       {entry(700, Mime::kName, "Ada Byron"), entry(702, Mime::kPhone, "+1 425 555 0101")}, {}, {}, {}, {}},
+       {entry(700, Mime::kName, "Ada Byron"), entry(702, Mime::kPhone, "+1 425 555 0101")},
+       {},
+       {},
+       {},
+       {}},
       {"a value a sort key names is another contact's",
        {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kEmail, "boss@x.example"),
         entry(702, Mime::kPhone, "+1 425 555 0101")},
-       {}, {}, {{9, "boss@x.example", "raw_contact_sort_key1_index:gap"}}, {}},
+       {},
+       {},
+       {{9, "boss@x.example", "raw_contact_sort_key1_index:gap"}},
+       {}},
       {"a row of another raw contact ends the run",
        {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kEmail, "ada@x.example"),
         entry(702, Mime::kPhone, "+1 425 555 0101")},
-       {{702, 8, "phone_lookup:gap"}}, {}, {}, {"8||+1 425 555 0101||H", "?|Ada Byron|ada@x.example||L"}},
+       {{702, 8, "phone_lookup:gap"}},
+       {},
+       {},
+       {"8||+1 425 555 0101||H", "?|Ada Byron|ada@x.example||L"}},
       {"a name row tied to its raw contact takes the rows after it",
        {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kPhone, "+1 425 555 0101")},
-       {{700, 7, "name_lookup:gap"}}, {}, {}, {"7|Ada Byron|+1 425 555 0101||L"}},
+       {{700, 7, "name_lookup:gap"}},
+       {},
+       {},
+       {"7|Ada Byron|+1 425 555 0101||L"}},
       {"a contact that already holds every value is not repeated",
-       {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kPhone, "+1 425 555 0101")}, {},
-       {Row(7, Mime::kName, "Ada Byron"), Row(7, Mime::kPhone, "+1 425 555 0101", "2")}, {},
+       {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kPhone, "+1 425 555 0101")},
+       {},
+       {Row(7, Mime::kName, "Ada Byron"), Row(7, Mime::kPhone, "+1 425 555 0101", "2")},
+       {},
        {"7|Ada Byron|+1 425 555 0101||H"}},
   };
   for (const Case& c : cases) {

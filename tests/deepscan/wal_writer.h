@@ -26,7 +26,8 @@ class WalWriter {
     const size_t at = m_bytes.size();
     put32(pageNo);
     put32(commitSize);
-    for (int i = 0; i < 8; ++i) m_bytes.push_back(matchingSalts ? m_bytes[16 + i] : static_cast<uint8_t>(~m_bytes[16 + i]));
+    for (int i = 0; i < 8; ++i)
+      m_bytes.push_back(matchingSalts ? m_bytes[16 + i] : static_cast<uint8_t>(~m_bytes[16 + i]));
     Bytes image = page;
     image.resize(m_pageSize, 0);
     sum(m_bytes.data() + at, 8);

@@ -291,8 +291,8 @@ std::wstring ListCell(const RemoteBlock& block, HWND list, int row, int column) 
   query.cchTextMax = kCellChars;
   wchar_t text[kCellChars] = {};
   if (!block.Write(&query, sizeof(query))) return std::wstring();
-  const LRESULT got = ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                                     reinterpret_cast<LPARAM>(block.At()));
+  const LRESULT got =
+      ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(block.At()));
   if (got <= 0 || !block.Read(text, sizeof(text) - sizeof(wchar_t), sizeof(LVITEMW))) return std::wstring();
   return text;
 }
@@ -411,7 +411,6 @@ double Seconds(const std::vector<std::wstring>& parts, size_t index, double fall
 
 // The working copy the program reads: its drive prefix + "marlowen\contacts2.db".
 std::wstring WorkingCopy(const Run& run) { return run.programFolder.substr(0, 3) + L"marlowen\\contacts2.db"; }
-
 
 // Runs one step; false when it failed (`result` may say why).
 bool Step(Run& run, const std::vector<std::wstring>& parts, std::string* result) {
@@ -549,7 +548,8 @@ bool Step(Run& run, const std::vector<std::wstring>& parts, std::string* result)
     return WaitUntil(run, 10, [&] { return !ControlShown(run, id); });
   }
   if (verb == L"box") {
-    return WaitUntil(run, Seconds(parts, 1, 30), [&] { return run.main != nullptr && TopWindow(run, run.main) != nullptr; });
+    return WaitUntil(run, Seconds(parts, 1, 30),
+                     [&] { return run.main != nullptr && TopWindow(run, run.main) != nullptr; });
   }
   if (verb == L"box-ok") {
     HWND box = run.main != nullptr ? TopWindow(run, run.main) : nullptr;
@@ -668,8 +668,8 @@ int wmain(int argc, wchar_t** argv) {
     const std::vector<std::wstring> parts = Split(argv[i]);
     std::string result;
     const bool ok = Step(run, parts, &result);
-    std::printf("%s%s %s %llu\n", ok ? "" : "FAILED ", cdv::win::Utf8FromWide(argv[i]).c_str(), result.empty() ? "ok" : result.c_str(),
-                run.Elapsed());
+    std::printf("%s%s %s %llu\n", ok ? "" : "FAILED ", cdv::win::Utf8FromWide(argv[i]).c_str(),
+                result.empty() ? "ok" : result.c_str(), run.Elapsed());
     std::fflush(stdout);
     if (!ok) {
       if (run.main != nullptr && !run.Ended()) SaveWindowPicture(run.main, run.pictures + L"\\failed-step.png");

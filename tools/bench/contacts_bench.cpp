@@ -58,8 +58,7 @@ Figure Measure(int repeats, const std::function<void()>& setUp, const std::funct
     if (cpu < f.cpuSeconds) f.cpuSeconds = cpu;
     // Heap through operator new (records, carved records, rows) plus SQLite's own.
     const double peak =
-        static_cast<double>(cdv::HeapBytesPeak() - base + static_cast<size_t>(sqlite3_memory_highwater(0))) /
-        1048576.0;
+        static_cast<double>(cdv::HeapBytesPeak() - base + static_cast<size_t>(sqlite3_memory_highwater(0))) / 1048576.0;
     if (s < f.seconds) f.seconds = s;
     if (peak > f.peakMiB) f.peakMiB = peak;
   }
@@ -92,8 +91,8 @@ void PrintGrowth(const char* phase, const Row& a, const Row& b, const Figure Row
   // loading, the rows and the export handle.
   const double records = static_cast<double>(b.live + b.carved) / (a.live + a.carved);
   std::printf("  %-8s %6.1fx time  %6.1fx cpu  %6.1fx peak heap  (%dx contacts, %.1fx records)\n", phase,
-              (b.*f).seconds / (a.*f).seconds, (b.*f).cpuSeconds / (a.*f).cpuSeconds,
-              (b.*f).peakMiB / (a.*f).peakMiB, b.contacts / a.contacts, records);
+              (b.*f).seconds / (a.*f).seconds, (b.*f).cpuSeconds / (a.*f).cpuSeconds, (b.*f).peakMiB / (a.*f).peakMiB,
+              b.contacts / a.contacts, records);
 }
 
 int Main(int argc, char** argv) {
@@ -132,12 +131,14 @@ int Main(int argc, char** argv) {
       carvedText = engine.get_contacts_mem();
     }
 
-    row.reader = Measure(repeats, [] {}, [&] {
-      const cdv::SiftDbResult read = cdv::ReadContactsDatabase(db.string());
-      row.live = read.contactCount;
-      row.readerSteps = read.steps;
-      row.readerValueBytes = read.valueBytes;
-    });
+    row.reader = Measure(
+        repeats, [] {},
+        [&] {
+          const cdv::SiftDbResult read = cdv::ReadContactsDatabase(db.string());
+          row.live = read.contactCount;
+          row.readerSteps = read.steps;
+          row.readerValueBytes = read.valueBytes;
+        });
 
     cdv::LoadedContacts loaded;
     int totalCount = 0;
@@ -154,11 +155,16 @@ int Main(int argc, char** argv) {
     });
     row.carved = static_cast<int>(loaded.carved.size());
 
-    row.rows = Measure(repeats, [] {}, [&] { (void)cdv::BuildListRows(loaded, carvedText); });
+    row.rows = Measure(
+        repeats, [] {}, [&] { (void)cdv::BuildListRows(loaded, carvedText); });
 
     const fs::path out = data / std::to_string(n) / "export";
     row.exportFile = Measure(
-        repeats, [&] { fs::remove_all(out); fs::create_directories(out); },
+        repeats,
+        [&] {
+          fs::remove_all(out);
+          fs::create_directories(out);
+        },
         [&] {
           cdv::PortableLoadControl control;
           cdv::ExportRequest request{out.u16string(), cdv::ContactsLabel(row.live + row.carved), true,
@@ -171,8 +177,8 @@ int Main(int argc, char** argv) {
 
     std::printf("%7d contacts (%.1f MiB file; %d raw contacts, %d carved lines)\n", n, row.fileMiB, row.live,
                 row.carved);
-    std::printf("  reader   %8.3f s (cpu %7.3f s)  peak heap %7.1f MiB\n", row.reader.seconds,
-                row.reader.cpuSeconds, row.reader.peakMiB);
+    std::printf("  reader   %8.3f s (cpu %7.3f s)  peak heap %7.1f MiB\n", row.reader.seconds, row.reader.cpuSeconds,
+                row.reader.peakMiB);
     std::printf("  reader work %.1f%% of the step budget (%lld steps), %.1f%% of the value budget (%.1f MiB)\n",
                 100.0 * static_cast<double>(row.readerSteps) / static_cast<double>(cdv::kReaderStepBudget),
                 static_cast<long long>(row.readerSteps),
@@ -182,8 +188,8 @@ int Main(int argc, char** argv) {
                 row.load.seconds, row.load.cpuSeconds, row.load.peakMiB);
     std::printf("  rows     %8.3f s (cpu %7.3f s)  peak heap %7.1f MiB\n", row.rows.seconds, row.rows.cpuSeconds,
                 row.rows.peakMiB);
-    std::printf("  export   %8.3f s (cpu %7.3f s)  peak heap %7.1f MiB  (%.1f MiB written)\n",
-                row.exportFile.seconds, row.exportFile.cpuSeconds, row.exportFile.peakMiB, row.exportMiB);
+    std::printf("  export   %8.3f s (cpu %7.3f s)  peak heap %7.1f MiB  (%.1f MiB written)\n", row.exportFile.seconds,
+                row.exportFile.cpuSeconds, row.exportFile.peakMiB, row.exportMiB);
     std::fflush(stdout);
   }
 
