@@ -671,6 +671,9 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     }
     out.push_back(std::move(c));
   }
+  // Each run adds one contact at most; room for them all keeps the names the
+  // views below point into where they are.
+  out.reserve(out.size() + unknownRuns.size());
   std::unordered_multimap<std::string_view, size_t> byName;  // deleted contacts by name
   for (size_t k = 0; k < out.size(); ++k)
     if (out[k].kind == RebuiltKind::kDeleted) byName.emplace(out[k].name, k);
