@@ -66,17 +66,29 @@ class SourceNames {
 
 // Pieces already found are not copied again: the versions of one page in a
 // long write-ahead log hold mostly the same records. A piece is told by its
-// source name and every value it is made from.
+// source name and every value it is made from. Without older page images
+// there is nothing to repeat at that scale (a record a page split left
+// behind twice adds nothing the rebuild does not merge), and the table's
+// cost, a cache miss per record, is not paid.
 class NewPieces {
  public:
-  explicit NewPieces(int64_t& repeats) : m_repeats(repeats) {}
-  bool operator()(const FingerprintBuilder& f) {
+  NewPieces(int64_t& repeats, bool olderImages) : m_repeats(repeats), m_olderImages(olderImages) {}
+  // `fill` adds the piece's source name and values to a fingerprint.
+  template <typename Fill>
+  bool operator()(const Fill& fill) {
+    if (!m_olderImages) return true;
+    FingerprintBuilder f;
+    fill(f);
     if (m_seen.Insert(f.Done())) return true;
     ++m_repeats;
     return false;
   }
   bool operator()(const Recognised& r, const std::string& source) {
-    FingerprintBuilder f;
+    return (*this)([&](FingerprintBuilder& f) { Add(f, r, source); });
+  }
+
+ private:
+  static void Add(FingerprintBuilder& f, const Recognised& r, const std::string& source) {
     f.Add(source);
     f.Add(uint64_t{r.shape});
     f.Add(uint64_t{r.rowid.has_value()});
@@ -86,12 +98,11 @@ class NewPieces {
       f.Add(static_cast<uint64_t>(v.integer));
       f.Add(v.bytes);
     }
-    return (*this)(f);
   }
 
- private:
   SeenFingerprints m_seen;
   int64_t& m_repeats;
+  bool m_olderImages;
 };
 
 // The sort_key index's free space, once every raw_contacts record is known:
@@ -129,11 +140,12 @@ void ScanSortKeyPages(const PageImages& images, const std::vector<bool>& repeate
   const char* place = nullptr;
   scan.sink = [&](const SortKeyEntry& e) {
     SourceNames::Name& source = names(index, place ? place : RegionPlace(e.region));
-    FingerprintBuilder f;
-    f.Add(source.text);
-    f.Add(static_cast<uint64_t>(e.rawContactId));
-    f.Add(e.sortKey);
-    if (!isNew(f)) return;
+    const bool fresh = isNew([&](FingerprintBuilder& f) {
+      f.Add(source.text);
+      f.Add(static_cast<uint64_t>(e.rawContactId));
+      f.Add(e.sortKey);
+    });
+    if (!fresh) return;
     pieces.sortKeys.push_back({e.rawContactId, std::string(e.sortKey), source.text});
     names.count(source);
   };
@@ -190,19 +202,22 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   // Entries of data_mimetype_data1_index whose header a freeblock overwrote;
   // `place` null: named by the region.
   SourceNames names(schema, result.summary.piecesBySource);
-  NewPieces isNew(result.summary.recordsRepeated);
+  bool olderImages = false;
+  for (size_t i = 0; i < images.images.size() && !olderImages; ++i) olderImages = !images.isCurrent(i);
+  NewPieces isNew(result.summary.recordsRepeated, olderImages);
   auto clobberedEntries = [&](const uint8_t* page, uint32_t pageNo, const char* place) {
     if (mimeIndex == schema.known.size()) return;
     ScanMimeIndexPage(
         page, images.pageSize, pageNo, schema.shapes[mimeIndex], schema.mimetypes, [&](const MimeIndexEntry& e) {
           SourceNames::Name& source = names(mimeIndex, place ? place : RegionPlace(e.region));
-          FingerprintBuilder f;
-          f.Add(source.text);
-          f.Add(static_cast<uint64_t>(e.dataId));
-          f.Add(static_cast<uint64_t>(e.mime));
-          f.Add(e.data1);
-          f.Add(uint64_t{e.endProven});
-          if (!isNew(f)) return;
+          const bool fresh = isNew([&](FingerprintBuilder& f) {
+            f.Add(source.text);
+            f.Add(static_cast<uint64_t>(e.dataId));
+            f.Add(static_cast<uint64_t>(e.mime));
+            f.Add(e.data1);
+            f.Add(uint64_t{e.endProven});
+          });
+          if (!fresh) return;
           pieces.indexValues.push_back({e.dataId, e.mime, std::string(e.data1), source.text, true, e.endProven});
           names.count(source);
         });

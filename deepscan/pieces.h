@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -23,7 +24,8 @@ struct DataPiece {
   int64_t rawContactId = 0;
   Mime mime = Mime::kOther;
   std::optional<std::string> data1, data2, data3, data4;
-  std::string source;  // "data:freeblock"
+  // "data:freeblock": names the scan holds for as long as the pieces live.
+  std::string_view source;
 };
 
 // A row of `raw_contacts` whose _id survived.
@@ -31,14 +33,14 @@ struct RawContactPiece {
   int64_t rawContactId = 0;
   std::optional<std::string> displayName;
   std::optional<int64_t> contactId;
-  std::string source;
+  std::string_view source;
 };
 
 // data _id -> raw_contact_id: phone_lookup, name_lookup, data_raw_contact_id.
 struct LinkPiece {
   int64_t dataId = 0;
   int64_t rawContactId = 0;
-  std::string source;
+  std::string_view source;
 };
 
 // An entry of data_mimetype_data1_index: (mimetype, data1, data _id).
@@ -46,7 +48,7 @@ struct IndexValuePiece {
   int64_t dataId = 0;
   Mime mime = Mime::kOther;
   std::string data1;
-  std::string source;
+  std::string_view source;
   // The entry's header was overwritten, so data1's length was read from
   // where its free block ended: kept only when phone_lookup confirms it.
   bool lengthFromFreeblock = false;
@@ -59,14 +61,14 @@ struct IndexValuePiece {
 struct SortKeyPiece {
   int64_t rawContactId = 0;
   std::string sortKey;
-  std::string source;
+  std::string_view source;
 };
 
 // contacts._id -> name_raw_contact_id, and deleted_contacts rows.
 struct ContactRowPiece {
   int64_t contactId = 0;
   int64_t nameRawContactId = 0;
-  std::string source;
+  std::string_view source;
 };
 struct DeletionPiece {
   int64_t contactId = 0;
@@ -133,10 +135,26 @@ class DataOwners {
   bool m_sorted = true;
 };
 
+// A contact's few current numbers or addresses, each once: a short list
+// costs one allocation where a tree costs one per value.
+class LiveValues {
+ public:
+  void insert(std::string value) {
+    if (!count(value)) m_values.push_back(std::move(value));
+  }
+  size_t count(const std::string& value) const {
+    return std::find(m_values.begin(), m_values.end(), value) != m_values.end() ? 1 : 0;
+  }
+  size_t size() const { return m_values.size(); }
+
+ private:
+  std::vector<std::string> m_values;
+};
+
 // A raw contact of the current state and its current values.
 struct LiveContact {
   std::string name;
-  std::set<std::string> phones, emails;
+  LiveValues phones, emails;
 };
 struct LiveState {
   std::unordered_map<int64_t, LiveContact> contacts;  // by raw_contact_id

@@ -27,12 +27,12 @@ Row RowOf(const DataPiece& piece) {
   return {piece.mime, ValueOf(piece.data1), ValueOf(piece.data2), ValueOf(piece.data3), ValueOf(piece.data4)};
 }
 
-// One raw contact's pieces. Sources point into the pieces, each string
-// possibly many times; they are sorted and made unique once per contact.
+// One raw contact's pieces. Sources are the pieces' names, each possibly
+// many times; they are sorted and made unique once per contact.
 struct Group {
   std::vector<const DataPiece*> rows;
   std::vector<const IndexValuePiece*> linkedRows;  // index entries tied in through their data _id
-  std::vector<const std::string*> sources;
+  std::vector<std::string_view> sources;
   Confidence confidence = Confidence::kHigh;  // the weakest tie of its rows
 
   std::vector<Row> AllRows() const {
@@ -43,15 +43,10 @@ struct Group {
     return all;
   }
   std::vector<std::string> SourceNames() const {
-    std::vector<const std::string*> unique = sources;
-    std::sort(unique.begin(), unique.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
-    unique.erase(
-        std::unique(unique.begin(), unique.end(), [](const std::string* a, const std::string* b) { return *a == *b; }),
-        unique.end());
-    std::vector<std::string> names;
-    names.reserve(unique.size());
-    for (const std::string* name : unique) names.push_back(*name);
-    return names;
+    std::vector<std::string_view> unique = sources;
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    return std::vector<std::string>(unique.begin(), unique.end());
   }
 };
 
@@ -218,7 +213,7 @@ std::optional<std::string> NameBySortKey(const Pieces& pieces, const std::vector
   }
   if (names.size() != 1 || !IsCleanText(*names.begin())) return std::nullopt;
   for (const SortKeyPiece* e : entries)
-    if (pieces.sortKeyNames.count(e->sortKey)) sources.insert(e->source);
+    if (pieces.sortKeyNames.count(e->sortKey)) sources.emplace(e->source);
   return *names.begin();
 }
 
@@ -301,7 +296,7 @@ void NameByOwnSortKey(const std::vector<const SortKeyPiece*>& entries, const std
   for (const SortKeyPiece* e : entries) {
     if (!own.count(e->sortKey)) continue;
     names.insert(e->sortKey);
-    sources.insert(e->source);
+    sources.emplace(e->source);
   }
   if (names.size() != 1) return;
   c.name = *names.begin();
@@ -437,7 +432,7 @@ void AddUnknownContact(const NameRun& run, std::vector<RebuiltContact>& out,
   Group group;
   group.confidence = Confidence::kLow;
   group.linkedRows = run.entries;
-  for (const IndexValuePiece* e : group.linkedRows) group.sources.push_back(&e->source);
+  for (const IndexValuePiece* e : group.linkedRows) group.sources.push_back(e->source);
   const std::vector<Row> rows = group.AllRows();
   RebuiltContact c;
   c.confidence = group.confidence;
@@ -472,7 +467,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
       lastId = row.rawContactId;
     }
     last->rows.push_back(&row);
-    last->sources.push_back(&row.source);
+    last->sources.push_back(row.source);
   }
 
   // data _id -> raw_contact_id from every piece that carries both and from
@@ -572,11 +567,11 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     Group& g = groups[*rawContactId];
     g.confidence = std::max(g.confidence, confidence);
     g.linkedRows.push_back(&entry);
-    g.sources.push_back(&entry.source);
+    g.sources.push_back(entry.source);
     auto linked = std::lower_bound(links.begin(), links.end(), entry.dataId,
                                    [](const auto& link, int64_t id) { return link.first < id; });
     for (; linked != links.end() && linked->first == entry.dataId; ++linked)
-      g.sources.push_back(&linked->second->source);
+      g.sources.push_back(linked->second->source);
   }
 
   // Rows right after a name row, tied to its raw contact; runs whose name row
@@ -591,7 +586,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     g.confidence = std::max(g.confidence, Confidence::kLow);
     for (const IndexValuePiece* e : run.entries) {
       g.linkedRows.push_back(e);
-      g.sources.push_back(&e->source);
+      g.sources.push_back(e->source);
     }
   }
 
@@ -608,7 +603,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   for (const RawContactPiece& r : pieces.rawContacts) {
     if (!live.contacts.count(r.rawContactId)) {
       Group& g = groups[r.rawContactId];
-      if (Clean(r.displayName)) g.sources.push_back(&r.source);
+      if (Clean(r.displayName)) g.sources.push_back(r.source);
     }
   }
 

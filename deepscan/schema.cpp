@@ -283,7 +283,7 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
   for (uint32_t root : schema.otherRoots) walker.walk(root, kPageOtherTree, [](int64_t, const uint8_t*, uint32_t) {});
 }
 
-bool AddPiece(const Schema& schema, const Recognised& rec, const std::string& source, Pieces& pieces,
+bool AddPiece(const Schema& schema, const Recognised& rec, std::string_view source, Pieces& pieces,
               const std::function<bool()>& isNew) {
   const KnownShape& k = schema.known[rec.shape];
   auto fresh = [&] { return !isNew || isNew(); };

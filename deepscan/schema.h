@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "deepscan/btree_walk.h"
@@ -59,7 +60,7 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
 // the database does not have, ...). `isNew`, when given, is asked once the
 // record makes sense, before anything is kept: false (a record already made
 // into a piece) keeps nothing and returns false.
-bool AddPiece(const Schema& schema, const Recognised& record, const std::string& source, Pieces& pieces,
+bool AddPiece(const Schema& schema, const Recognised& record, std::string_view source, Pieces& pieces,
               const std::function<bool()>& isNew = {});
 
 }  // namespace cdv::deep
