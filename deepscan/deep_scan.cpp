@@ -194,7 +194,8 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
   ReadLiveRows(walker, schema, pieces, live);
   walker.markFreelist();
 
-  const ScanShapes shapes = schema.scanShapes();
+  ScanShapes shapes = schema.scanShapes();
+  AddRecordStarts(shapes);
   const std::vector<int32_t>& owners = walker.owners();
   size_t mimeIndex = schema.known.size();
   for (size_t i = 0; i < schema.known.size(); ++i)

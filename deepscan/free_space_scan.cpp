@@ -1,10 +1,27 @@
 #include "deepscan/free_space_scan.h"
 
+#include <algorithm>
+
 #include "deepscan/btree_walk.h"
 #include "recovery/btree_page.h"
 
 namespace cdv::deep {
 namespace {
+
+// A freeblock header over a cell prefix of 4 - lost bytes took the first
+// `lost` header bytes; only columns that are NULL in live rows can stand in
+// for the lost serial types.
+bool LostColumnsAreNull(const TableShape& shape, uint32_t lost) {
+  for (uint32_t c = 0; c + 1 < lost; ++c)
+    if (c >= shape.usualType.size() || shape.usualType[c] != 0) return false;
+  return true;
+}
+
+// The shortest cell prefix (payload length, then the rowid on table pages)
+// a freeblock header can have overwritten: one byte of payload length, and
+// one of rowid.
+uint32_t ShortestPrefixOf(bool isIndex) { return isIndex ? 1 : 2; }
+uint32_t ShortestPrefix(const TableShape& shape) { return ShortestPrefixOf(shape.isIndex); }
 
 class PageScanner {
  public:
@@ -36,6 +53,11 @@ class PageScanner {
     uint32_t at = begin;
     bool cellStart = region == Region::kFreeblock;
     while (at < end) {
+      if (!mayStartAt(at, end)) {
+        cellStart = false;
+        ++at;
+        continue;
+      }
       // In a freeblock the next cell starts where a record ends; in the gap of
       // an emptied page cells lie one after another from an unknown start,
       // so a record there must end where another begins or at the gap's end.
@@ -73,8 +95,7 @@ class PageScanner {
     for (size_t s : m_tryShapes) {
       if (m_shapes.cellsOnly[s]) continue;
       const TableShape& shape = (*m_shapes.shapes)[s];
-      const uint32_t shortest = shape.isIndex ? 1 : 2;
-      for (uint32_t prefix = kFreeblockHeaderSize - 1; prefix >= shortest; --prefix) {
+      for (uint32_t prefix = kFreeblockHeaderSize - 1; prefix >= ShortestPrefix(shape); --prefix) {
         const uint32_t lost = kFreeblockHeaderSize - prefix;
         if (!LostColumnsAreNull(shape, lost)) continue;
         if (at + prefix >= end) continue;
@@ -103,10 +124,11 @@ class PageScanner {
     return false;
   }
 
-  static bool LostColumnsAreNull(const TableShape& shape, uint32_t lost) {
-    for (uint32_t c = 0; c + 1 < lost; ++c)
-      if (c >= shape.usualType.size() || shape.usualType[c] != 0) return false;
-    return true;
+  bool mayStartAt(uint32_t at, uint32_t end) const {
+    if (m_shapes.starts.size() != m_shapes.shapes->size()) return true;
+    for (size_t s : m_tryShapes)
+      if (!m_shapes.cellsOnly[s] && m_shapes.starts[s].mayStartAt(m_page, at, end)) return true;
+    return false;
   }
 
   void emit(size_t shape, std::optional<int64_t> rowid, Region region) {
@@ -134,6 +156,71 @@ class PageScanner {
 };
 
 }  // namespace
+
+RecordStarts::RecordStarts(const TableShape& shape)
+    : m_isIndex(shape.isIndex), m_width(shape.maxWidth()), m_minWidth(shape.minWidth) {
+  if (m_width == 0) return;
+  for (uint32_t b = 0; b < 256; ++b) {
+    // A header of one to nine bytes per column.
+    m_headerLength[b] = b >= 0x80 || (b >= 1 + m_minWidth && b <= 1 + 9 * m_width);
+    for (uint32_t c = 0; c < kColumns; ++c)
+      m_type[c][b] = b >= 0x80 || (c < m_width && (SerialTypeClass(b) & shape.allowed[c]) != 0);
+  }
+  for (uint32_t lost = 1; lost < kFreeblockHeaderSize; ++lost)
+    m_lostAreNull[lost] = lost <= m_width && LostColumnsAreNull(shape, lost);
+}
+
+bool RecordStarts::typesFit(const uint8_t* page, uint32_t at, uint32_t end, uint32_t column,
+                            uint32_t lastColumn) const {
+  for (; column < lastColumn && column < kColumns && at < end; ++column, ++at) {
+    const uint8_t type = page[at];
+    if (type >= 0x80) return true;
+    if (!m_type[column][type]) return false;
+  }
+  return true;
+}
+
+bool RecordStarts::mayBeHeader(const uint8_t* page, uint32_t at, uint32_t end) const {
+  if (at >= end) return false;
+  const uint8_t length = page[at];
+  if (!m_headerLength[length]) return false;
+  if (length >= 0x80) return true;  // a longer header length: left to the full match
+  // Its one-byte serial types, inside the header, each fitting its column.
+  if (length > end - at) return false;
+  return typesFit(page, at + 1, at + length, 0, m_width);
+}
+
+bool RecordStarts::mayStartAt(const uint8_t* page, uint32_t at, uint32_t end) const {
+  if (m_width == 0 || at >= end) return false;
+  // A record whose header length is intact.
+  if (mayBeHeader(page, at, end)) return true;
+  // A record behind a cell prefix of 1 to 3 bytes: the freeblock header
+  // took the prefix and the header's first `lost` bytes, so the bytes left,
+  // from just past the freeblock header, are the types of column lost - 1
+  // and on, at least up to the fewest columns a record has.
+  const uint32_t firstLeft = at + kFreeblockHeaderSize;
+  if (firstLeft < end) {
+    for (uint32_t prefix = ShortestPrefixOf(m_isIndex); prefix < kFreeblockHeaderSize; ++prefix) {
+      const uint32_t lost = kFreeblockHeaderSize - prefix;
+      if (m_lostAreNull[lost] && typesFit(page, firstLeft, end, lost - 1, std::max(m_minWidth, lost))) return true;
+    }
+  }
+  // A whole cell: payload length and, on a table page, the rowid (varints),
+  // then an intact record header.
+  uint32_t recordAt = at;
+  for (int varints = m_isIndex ? 1 : 2; varints > 0; --varints) {
+    uint32_t n = 0;
+    while (n < 8 && recordAt + n < end && (page[recordAt + n] & 0x80)) ++n;
+    if (recordAt + n >= end) return false;  // a varint running past the range
+    recordAt += n + 1;
+  }
+  return mayBeHeader(page, recordAt, end);
+}
+
+void AddRecordStarts(ScanShapes& shapes) {
+  shapes.starts.clear();
+  for (const TableShape& shape : *shapes.shapes) shapes.starts.emplace_back(shape);
+}
 
 std::vector<PageRange> FreeblockRanges(const uint8_t* page, uint32_t pageSize) {
   std::vector<uint32_t> chain;
