@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "deepscan/id_map.h"
+
 namespace cdv::deep {
 
 enum class Mime { kOther, kName, kPhone, kEmail, kOrganization };
@@ -157,7 +159,7 @@ struct LiveContact {
   LiveValues phones, emails;
 };
 struct LiveState {
-  std::unordered_map<int64_t, LiveContact> contacts;  // by raw_contact_id
+  IdMap<LiveContact> contacts;  // by raw_contact_id
   DataOwners dataOwner;                               // live data _id -> raw_contact_id
 };
 

@@ -9,6 +9,7 @@
 
 #include "contacts/type_labels.h"
 #include "base/codepage.h"
+#include "deepscan/id_map.h"
 #include "deepscan/neighbour_links.h"
 
 namespace cdv::deep {
@@ -457,7 +458,7 @@ bool IsCleanText(const std::string& text) {
 
 std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live) {
   // Looked up once per piece, so hashed; walked in raw_contact_id order below.
-  std::unordered_map<int64_t, Group> groups;
+  IdMap<Group> groups;
   groups.reserve(pieces.data.size() / 4 + pieces.rawContacts.size());
   Group* last = nullptr;  // a raw contact's rows mostly come one after another
   int64_t lastId = 0;
@@ -472,9 +473,9 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
 
   // data _id -> raw_contact_id from every piece that carries both and from
   // the live rows; an _id tied to two raw contacts is not used at all.
-  std::unordered_map<int64_t, int64_t> owner;
+  IdMap<int64_t> owner;
   owner.reserve(pieces.data.size() + pieces.links.size());
-  std::unordered_set<int64_t> conflicting;
+  IdSet conflicting;
   auto tie = [&](int64_t dataId, int64_t rawContactId) {
     const auto liveOwner = live.dataOwner.Find(dataId);
     if (liveOwner && *liveOwner != rawContactId) conflicting.insert(dataId);
@@ -488,7 +489,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     if (conflicting.count(dataId)) return std::nullopt;
     if (const auto liveOwner = live.dataOwner.Find(dataId)) return liveOwner;
     const auto it = owner.find(dataId);
-    if (it == owner.end()) return std::nullopt;
+    if (!it) return std::nullopt;
     return it->second;
   };
   // The links of each data _id, for the sources of what they tie in.
@@ -590,13 +591,13 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     }
   }
 
-  std::unordered_map<int64_t, std::vector<const RawContactPiece*>> raw;
+  IdMap<std::vector<const RawContactPiece*>> raw;
   for (const RawContactPiece& r : pieces.rawContacts) raw[r.rawContactId].push_back(&r);
-  std::unordered_map<int64_t, int64_t> contactOf;  // raw_contact_id -> contact _id
+  IdMap<int64_t> contactOf;  // raw_contact_id -> contact _id
   for (const RawContactPiece& r : pieces.rawContacts)
     if (r.contactId) contactOf.emplace(r.rawContactId, *r.contactId);
   for (const ContactRowPiece& row : pieces.contactRows) contactOf.emplace(row.nameRawContactId, row.contactId);
-  std::unordered_map<int64_t, int64_t> deletedAt;
+  IdMap<int64_t> deletedAt;
   for (const DeletionPiece& d : pieces.deletions)
     deletedAt[d.contactId] = std::max(deletedAt[d.contactId], d.deletedAtMs);
   // A deleted contact known only from its raw_contacts row still has a name.
@@ -607,7 +608,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     }
   }
 
-  std::unordered_map<int64_t, std::vector<const SortKeyPiece*>> sortKeys;
+  IdMap<std::vector<const SortKeyPiece*>> sortKeys;
   for (const SortKeyPiece& e : pieces.sortKeys) sortKeys[e.rawContactId].push_back(&e);
 
   // A company several rows hold names none of the contacts holding it: a
@@ -637,18 +638,18 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     c.sources = group.SourceNames();
     c.confidence = group.confidence;
     const auto liveIt = live.contacts.find(id);
-    if (liveIt != live.contacts.end()) {
+    if (liveIt) {
       c.kind = RebuiltKind::kEarlier;
       c.name = liveIt->second.name;
       AddValues(rows, c, &liveIt->second);
       if (c.phones.empty() && c.emails.empty()) continue;
     } else {
       const auto rawIt = raw.find(id);
-      AddName(rows, rawIt == raw.end() ? std::vector<const RawContactPiece*>{} : rawIt->second, c);
+      AddName(rows, rawIt ? rawIt->second : std::vector<const RawContactPiece*>{}, c);
       AddValues(rows, c, nullptr);
       AddOrganization(rows, c);
       const auto keys = sortKeys.find(id);
-      if (c.name.empty() && keys != sortKeys.end()) {
+      if (c.name.empty() && keys) {
         std::set<std::string> sources(c.sources.begin(), c.sources.end());
         if (auto name = NameBySortKey(pieces, keys->second, sources)) {
           c.name = std::move(*name);
@@ -659,9 +660,9 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
       if (c.name.empty()) NameByOwnValue(pieces.valueNames, sharedCompanies, c);
       if (c.name.empty() && c.phones.empty() && c.emails.empty() && !c.company && !c.title) continue;
       const auto contact = contactOf.find(id);
-      if (contact != contactOf.end()) {
+      if (contact) {
         const auto when = deletedAt.find(contact->second);
-        if (when != deletedAt.end()) c.deletedAtMs = when->second;
+        if (when) c.deletedAtMs = when->second;
       }
     }
     out.push_back(std::move(c));

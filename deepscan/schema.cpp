@@ -234,8 +234,10 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
       if (const auto name = Text(r, 1)) schema.mimetypes[rowid] = MimeOf(*name);
     });
   }
-  std::unordered_set<int64_t> liveRaw;
-  std::unordered_map<int64_t, LiveContact> values;
+  IdSet liveRaw;
+  IdMap<LiveContact> values;
+  LiveContact* lastValues = nullptr;  // a raw contact's data rows mostly come one after another
+  int64_t lastRaw = 0;
   for (size_t i = 0; i < schema.shapes.size(); ++i) {
     const KnownShape& k = schema.known[i];
     const TableShape loose = Loose(schema.shapes[i]);
@@ -260,8 +262,12 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
           if (m == schema.mimetypes.end() || (m->second != Mime::kPhone && m->second != Mime::kEmail)) return;
           const auto data1 = Text(r, k.data1);
           if (!data1) return;
-          if (m->second == Mime::kPhone) values[*raw].phones.insert(*data1);
-          if (m->second == Mime::kEmail) values[*raw].emails.insert(*data1);
+          if (!lastValues || lastRaw != *raw) {
+            lastValues = &values[*raw];
+            lastRaw = *raw;
+          }
+          if (m->second == Mime::kPhone) lastValues->phones.insert(*data1);
+          if (m->second == Mime::kEmail) lastValues->emails.insert(*data1);
           break;
         }
         case Source::kRawContacts:
@@ -277,8 +283,8 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
     learner.finish();
   }
   // Values of data rows whose raw contact is not live are no live contact's.
-  for (auto it = values.begin(); it != values.end();) it = liveRaw.count(it->first) ? std::next(it) : values.erase(it);
-  live.contacts = std::move(values);
+  live.contacts.reserve(liveRaw.size());
+  for (int64_t id : liveRaw) live.contacts.emplace(id, std::move(values[id]));
   live.dataOwner.Seal();
   for (uint32_t root : schema.otherRoots) walker.walk(root, kPageOtherTree, [](int64_t, const uint8_t*, uint32_t) {});
 }

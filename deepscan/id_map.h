@@ -1,0 +1,116 @@
+#pragma once
+// Maps and sets keyed by a row id (a raw_contact_id, a data _id), for the
+// rebuild's hundreds of thousands of lookups: an open-addressed table of
+// ids over values kept in insertion order. One cache line per lookup, no
+// allocation per entry, and a value's address never changes once added.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <utility>
+#include <vector>
+
+namespace cdv::deep {
+
+template <typename V>
+class IdMap {
+ public:
+  using Entry = std::pair<int64_t, V>;
+
+  void reserve(size_t count) {
+    if (count * 2 > m_slots.size()) Grow(count * 2);
+  }
+  size_t size() const { return m_entries.size(); }
+  bool empty() const { return m_entries.empty(); }
+
+  Entry* find(int64_t id) {
+    const size_t at = Locate(id);
+    return at == kNone || !m_slots[at].index ? nullptr : &m_entries[m_slots[at].index - 1];
+  }
+  const Entry* find(int64_t id) const { return const_cast<IdMap*>(this)->find(id); }
+  size_t count(int64_t id) const { return find(id) ? 1 : 0; }
+
+  // The entry of `id`, added with `value` when absent; true when added.
+  std::pair<Entry*, bool> emplace(int64_t id, V value) {
+    if ((m_entries.size() + 1) * 2 > m_slots.size()) Grow(m_slots.size() * 2);
+    Slot& slot = m_slots[Locate(id)];
+    if (slot.index) return {&m_entries[slot.index - 1], false};
+    m_entries.emplace_back(id, std::move(value));
+    slot = {id, m_entries.size()};
+    return {&m_entries.back(), true};
+  }
+  V& operator[](int64_t id) {
+    if (Entry* e = find(id)) return e->second;
+    return emplace(id, V{}).first->second;
+  }
+
+  // Entries in the order they were added.
+  typename std::deque<Entry>::const_iterator begin() const { return m_entries.begin(); }
+  typename std::deque<Entry>::const_iterator end() const { return m_entries.end(); }
+
+ private:
+  struct Slot {
+    int64_t id = 0;
+    size_t index = 0;  // into m_entries, plus one; 0: empty
+  };
+  static constexpr size_t kNone = ~size_t{0};
+  static constexpr size_t kFirstSlots = 64;  // a power of two
+
+  static size_t Hash(int64_t id) {
+    uint64_t h = static_cast<uint64_t>(id) * 0x9e3779b97f4a7c15u;
+    return static_cast<size_t>(h ^ h >> 29);
+  }
+  // The slot holding `id`, else the empty slot where it would go; kNone
+  // while the table has no slots.
+  size_t Locate(int64_t id) const {
+    if (m_slots.empty()) return kNone;
+    const size_t mask = m_slots.size() - 1;
+    size_t at = Hash(id) & mask;
+    while (m_slots[at].index && m_slots[at].id != id) at = (at + 1) & mask;
+    return at;
+  }
+  void Grow(size_t wanted) {
+    size_t slots = kFirstSlots;
+    while (slots < wanted) slots *= 2;
+    if (slots <= m_slots.size()) return;
+    m_slots.assign(slots, Slot{});
+    const size_t mask = slots - 1;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+      size_t at = Hash(m_entries[i].first) & mask;
+      while (m_slots[at].index) at = (at + 1) & mask;
+      m_slots[at] = {m_entries[i].first, i + 1};
+    }
+  }
+
+  std::vector<Slot> m_slots;
+  std::deque<Entry> m_entries;
+};
+
+// A set of row ids, in the order they were added.
+class IdSet {
+ public:
+  void reserve(size_t count) { m_map.reserve(count); }
+  bool insert(int64_t id) { return m_map.emplace(id, true).second; }
+  size_t count(int64_t id) const { return m_map.count(id); }
+  size_t size() const { return m_map.size(); }
+
+  class const_iterator {
+   public:
+    explicit const_iterator(typename std::deque<IdMap<bool>::Entry>::const_iterator at) : m_at(at) {}
+    int64_t operator*() const { return m_at->first; }
+    const_iterator& operator++() {
+      ++m_at;
+      return *this;
+    }
+    bool operator!=(const const_iterator& o) const { return m_at != o.m_at; }
+
+   private:
+    typename std::deque<IdMap<bool>::Entry>::const_iterator m_at;
+  };
+  const_iterator begin() const { return const_iterator(m_map.begin()); }
+  const_iterator end() const { return const_iterator(m_map.end()); }
+
+ private:
+  IdMap<bool> m_map;
+};
+
+}  // namespace cdv::deep
