@@ -4,6 +4,7 @@
 // is a pure function of them.
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -141,6 +142,10 @@ class DataOwners {
 // costs one allocation where a tree costs one per value.
 class LiveValues {
  public:
+  LiveValues() = default;
+  LiveValues(std::initializer_list<std::string> values) {
+    for (const std::string& v : values) insert(v);
+  }
   void insert(std::string value) {
     if (!count(value)) m_values.push_back(std::move(value));
   }
