@@ -39,8 +39,12 @@ class IdMap {
     return {&m_entries.back(), true};
   }
   V& operator[](int64_t id) {
-    if (Entry* e = find(id)) return e->second;
-    return emplace(id, V{}).first->second;
+    if ((m_entries.size() + 1) * 2 > m_slots.size()) Grow(m_slots.size() * 2);
+    Slot& slot = m_slots[Locate(id)];
+    if (slot.index) return m_entries[slot.index - 1].second;
+    m_entries.emplace_back(id, V{});
+    slot = {id, m_entries.size()};
+    return m_entries.back().second;
   }
 
   // Entries in the order they were added.

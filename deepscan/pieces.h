@@ -78,6 +78,39 @@ struct DeletionPiece {
   int64_t deletedAtMs = 0;
 };
 
+// data _id -> texts, each _id possibly many times: pairs kept in a vector
+// and sorted by _id at the first lookup after an addition.
+class NumbersById {
+ public:
+  using Pair = std::pair<int64_t, std::string>;
+  using Iterator = std::vector<Pair>::const_iterator;
+
+  void emplace(int64_t dataId, std::string number) {
+    m_pairs.emplace_back(dataId, std::move(number));
+    m_sorted = false;
+  }
+  std::pair<Iterator, Iterator> equal_range(int64_t dataId) const {
+    if (!m_sorted) {
+      std::stable_sort(m_pairs.begin(), m_pairs.end(), [](const Pair& a, const Pair& b) { return a.first < b.first; });
+      m_sorted = true;
+    }
+    const auto first = std::lower_bound(m_pairs.begin(), m_pairs.end(), dataId,
+                                        [](const Pair& p, int64_t id) { return p.first < id; });
+    auto last = first;
+    while (last != m_pairs.end() && last->first == dataId) ++last;
+    return {Iterator(first), Iterator(last)};
+  }
+  size_t count(int64_t dataId) const {
+    const auto range = equal_range(dataId);
+    return static_cast<size_t>(range.second - range.first);
+  }
+  size_t size() const { return m_pairs.size(); }
+
+ private:
+  mutable std::vector<Pair> m_pairs;
+  mutable bool m_sorted = true;
+};
+
 struct Pieces {
   std::vector<DataPiece> data;
   std::vector<RawContactPiece> rawContacts;
@@ -93,7 +126,7 @@ struct Pieces {
   std::set<std::string> valueNames;
   std::vector<SortKeyPiece> sortKeys;
   // data _id -> normalized numbers from phone_lookup rows and index entries.
-  std::unordered_multimap<int64_t, std::string> lookupNumbers;
+  NumbersById lookupNumbers;
   // sort_key -> the display names of raw_contacts records holding it, with
   // or without their _id.
   std::map<std::string, std::set<std::string>> sortKeyNames;
