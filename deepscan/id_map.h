@@ -1,11 +1,12 @@
 #pragma once
 // Maps and sets keyed by a row id (a raw_contact_id, a data _id), for the
 // rebuild's hundreds of thousands of lookups: an open-addressed table of
-// ids over values kept in insertion order. One cache line per lookup, no
-// allocation per entry, and a value's address never changes once added.
+// ids over values kept in insertion order, in blocks of many entries. One
+// cache line per lookup, one allocation per block, and a value's address
+// never changes once added.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,45 +20,68 @@ class IdMap {
   void reserve(size_t count) {
     if (count * 2 > m_slots.size()) Grow(count * 2);
   }
-  size_t size() const { return m_entries.size(); }
-  bool empty() const { return m_entries.empty(); }
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
 
   Entry* find(int64_t id) {
     const size_t at = Locate(id);
-    return at == kNone || !m_slots[at].index ? nullptr : &m_entries[m_slots[at].index - 1];
+    return at == kNone || !m_slots[at].index ? nullptr : &At(m_slots[at].index - 1);
   }
   const Entry* find(int64_t id) const { return const_cast<IdMap*>(this)->find(id); }
   size_t count(int64_t id) const { return find(id) ? 1 : 0; }
 
   // The entry of `id`, added with `value` when absent; true when added.
   std::pair<Entry*, bool> emplace(int64_t id, V value) {
-    if ((m_entries.size() + 1) * 2 > m_slots.size()) Grow(m_slots.size() * 2);
+    if ((m_size + 1) * 2 > m_slots.size()) Grow(m_slots.size() * 2);
     Slot& slot = m_slots[Locate(id)];
-    if (slot.index) return {&m_entries[slot.index - 1], false};
-    m_entries.emplace_back(id, std::move(value));
-    slot = {id, m_entries.size()};
-    return {&m_entries.back(), true};
+    if (slot.index) return {&At(slot.index - 1), false};
+    return {&Append(slot, id, std::move(value)), true};
   }
   V& operator[](int64_t id) {
-    if ((m_entries.size() + 1) * 2 > m_slots.size()) Grow(m_slots.size() * 2);
+    if ((m_size + 1) * 2 > m_slots.size()) Grow(m_slots.size() * 2);
     Slot& slot = m_slots[Locate(id)];
-    if (slot.index) return m_entries[slot.index - 1].second;
-    m_entries.emplace_back(id, V{});
-    slot = {id, m_entries.size()};
-    return m_entries.back().second;
+    if (slot.index) return At(slot.index - 1).second;
+    return Append(slot, id, V{}).second;
   }
 
   // Entries in the order they were added.
-  typename std::deque<Entry>::const_iterator begin() const { return m_entries.begin(); }
-  typename std::deque<Entry>::const_iterator end() const { return m_entries.end(); }
+  class const_iterator {
+   public:
+    const_iterator(const IdMap* map, size_t index) : m_map(map), m_index(index) {}
+    const Entry& operator*() const { return m_map->At(m_index); }
+    const Entry* operator->() const { return &m_map->At(m_index); }
+    const_iterator& operator++() {
+      ++m_index;
+      return *this;
+    }
+    bool operator!=(const const_iterator& o) const { return m_index != o.m_index; }
+    bool operator==(const const_iterator& o) const { return m_index == o.m_index; }
+
+   private:
+    const IdMap* m_map;
+    size_t m_index;
+  };
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, m_size); }
 
  private:
   struct Slot {
     int64_t id = 0;
-    size_t index = 0;  // into m_entries, plus one; 0: empty
+    size_t index = 0;  // the entry's, plus one; 0: empty
   };
   static constexpr size_t kNone = ~size_t{0};
   static constexpr size_t kFirstSlots = 64;  // a power of two
+  static constexpr size_t kBlockEntries = 256;
+
+  Entry& At(size_t index) const { return m_blocks[index / kBlockEntries][index % kBlockEntries]; }
+  Entry& Append(Slot& slot, int64_t id, V value) {
+    if (m_size % kBlockEntries == 0) m_blocks.emplace_back(new Entry[kBlockEntries]);
+    Entry& e = At(m_size++);
+    e.first = id;
+    e.second = std::move(value);
+    slot = {id, m_size};
+    return e;
+  }
 
   static size_t Hash(int64_t id) {
     uint64_t h = static_cast<uint64_t>(id) * 0x9e3779b97f4a7c15u;
@@ -78,15 +102,16 @@ class IdMap {
     if (slots <= m_slots.size()) return;
     m_slots.assign(slots, Slot{});
     const size_t mask = slots - 1;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-      size_t at = Hash(m_entries[i].first) & mask;
+    for (size_t i = 0; i < m_size; ++i) {
+      size_t at = Hash(At(i).first) & mask;
       while (m_slots[at].index) at = (at + 1) & mask;
-      m_slots[at] = {m_entries[i].first, i + 1};
+      m_slots[at] = {At(i).first, i + 1};
     }
   }
 
   std::vector<Slot> m_slots;
-  std::deque<Entry> m_entries;
+  std::vector<std::unique_ptr<Entry[]>> m_blocks;  // kBlockEntries entries each
+  size_t m_size = 0;
 };
 
 // A set of row ids, in the order they were added.
@@ -99,7 +124,7 @@ class IdSet {
 
   class const_iterator {
    public:
-    explicit const_iterator(typename std::deque<IdMap<bool>::Entry>::const_iterator at) : m_at(at) {}
+    explicit const_iterator(IdMap<bool>::const_iterator at) : m_at(at) {}
     int64_t operator*() const { return m_at->first; }
     const_iterator& operator++() {
       ++m_at;
@@ -108,7 +133,7 @@ class IdSet {
     bool operator!=(const const_iterator& o) const { return m_at != o.m_at; }
 
    private:
-    typename std::deque<IdMap<bool>::Entry>::const_iterator m_at;
+    IdMap<bool>::const_iterator m_at;
   };
   const_iterator begin() const { return const_iterator(m_map.begin()); }
   const_iterator end() const { return const_iterator(m_map.end()); }
