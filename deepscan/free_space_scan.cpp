@@ -17,6 +17,12 @@ bool LostColumnsAreNull(const TableShape& shape, uint32_t lost) {
   return true;
 }
 
+bool AllNull(const MatchedRecord& record) {
+  for (const Value& v : record.values)
+    if (v.kind != Value::kNull) return false;
+  return true;
+}
+
 // The shortest cell prefix (payload length, then the rowid on table pages)
 // a freeblock header can have overwritten: one byte of payload length, and
 // one of rowid.
@@ -101,6 +107,8 @@ class PageScanner {
         if (at + prefix >= end) continue;
         if (MayMatchRecord(m_page, at + prefix, lost, end, shape) &&
             MatchRecord(m_page, at + prefix, lost, end, shape, m_record)) {
+          // Zeroed bytes read as a record of NULLs alone: no row at all.
+          if (AllNull(m_record)) continue;
           if (mustChain && m_record.end != end && !startsRecord(m_record.end, end, shape)) continue;
           emit(s, std::nullopt, region);
           at = m_record.end;
