@@ -283,8 +283,13 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
     learner.finish();
   }
   // Values of data rows whose raw contact is not live are no live contact's.
-  live.contacts.reserve(liveRaw.size());
-  for (int64_t id : liveRaw) live.contacts.emplace(id, std::move(values[id]));
+  // Every live raw contact has its entry; most often no other does.
+  if (values.size() == liveRaw.size()) {
+    live.contacts = std::move(values);
+  } else {
+    live.contacts.reserve(liveRaw.size());
+    for (int64_t id : liveRaw) live.contacts.emplace(id, std::move(values[id]));
+  }
   live.dataOwner.Seal();
   for (uint32_t root : schema.otherRoots) walker.walk(root, kPageOtherTree, [](int64_t, const uint8_t*, uint32_t) {});
 }
