@@ -9,6 +9,7 @@
 
 #include "contacts/type_labels.h"
 #include "base/codepage.h"
+#include "deepscan/lookup_numbers.h"
 #include "deepscan/neighbour_links.h"
 
 namespace cdv::deep {
@@ -32,6 +33,7 @@ Row RowOf(const DataPiece& piece) {
 struct Group {
   std::vector<const DataPiece*> rows;
   std::vector<const IndexValuePiece*> linkedRows;  // index entries tied in through their data _id
+  std::vector<const LookupNumber*> lookupNumbers;   // numbers only phone_lookup holds
   std::vector<const std::string*> sources;
   Confidence confidence = Confidence::kHigh;  // the weakest tie of its rows
 
@@ -139,6 +141,17 @@ void AddValues(const std::vector<Row>& rows, RebuiltContact& c, const LiveContac
         have->label = Label(Mime::kEmail, type, row->data3);
       }
     }
+  }
+}
+
+// Numbers phone_lookup holds for the contact, in their normalized form, where
+// no number already on it ends in the same digits (the same number as typed).
+void AddLookupNumbers(const std::vector<const LookupNumber*>& numbers, RebuiltContact& c) {
+  for (const LookupNumber* n : numbers) {
+    const std::string minMatch = MinMatch(n->number);
+    if (std::none_of(c.phones.begin(), c.phones.end(),
+                     [&](const RebuiltPhone& p) { return MinMatch(p.number) == minMatch; }))
+      c.phones.push_back({n->number, std::nullopt, std::string()});
   }
 }
 
@@ -273,6 +286,7 @@ std::unordered_set<std::string_view> WholeCopies(const Pieces& pieces) {
     for (const std::string& name : names) look(name);
   }
   for (const std::string& name : pieces.valueNames) look(name);
+  for (const SortKeyPiece& e : pieces.sortKeys) look(e.sortKey);
   return texts;
 }
 
@@ -579,6 +593,16 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
       g.sources.push_back(&linked->second->source);
   }
 
+  // Numbers of deleted contacts that only phone_lookup holds, where no piece
+  // or live row gives their data _id to another raw contact.
+  const std::vector<LookupNumber> lookupNumbers = CheckedLookupNumbers(pieces.links);
+  for (const LookupNumber& n : lookupNumbers) {
+    if (live.contacts.count(n.rawContactId) || ownerOf(n.dataId) != n.rawContactId) continue;
+    Group& g = groups[n.rawContactId];
+    g.lookupNumbers.push_back(&n);
+    g.sources.push_back(n.source);
+  }
+
   // Rows right after a name row, tied to its raw contact; runs whose name row
   // nothing ties become contacts of unknown id below.
   std::vector<NameRun> unknownRuns;
@@ -651,6 +675,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
       const auto rawIt = raw.find(id);
       AddName(rows, rawIt == raw.end() ? std::vector<const RawContactPiece*>{} : rawIt->second, c);
       AddValues(rows, c, nullptr);
+      AddLookupNumbers(group.lookupNumbers, c);
       AddOrganization(rows, c);
       const auto keys = sortKeys.find(id);
       if (c.name.empty() && keys != sortKeys.end()) {
