@@ -235,6 +235,8 @@ std::optional<std::string> NameBySortKey(const Pieces& pieces, const std::vector
   return *names.begin();
 }
 
+constexpr std::string_view kNameLookup = "name_lookup";
+
 // The last digits of a number, as phone_lookup's min_match compares them.
 constexpr size_t kMatchDigits = 7;
 std::string Digits(const std::string& number) {
@@ -290,8 +292,23 @@ std::unordered_set<std::string_view> WholeCopies(const Pieces& pieces) {
   return texts;
 }
 
+// data _ids that a name_lookup row ties to a deleted raw contact. name_lookup
+// holds rows for names, nicknames and e-mail addresses; its data_id is a
+// column of its own, read whole.
+std::unordered_set<int64_t> NamedRowIds(const Pieces& pieces, const LiveState& live) {
+  std::unordered_set<int64_t> ids;
+  for (const LinkPiece& link : pieces.links)
+    if (link.source.compare(0, kNameLookup.size(), kNameLookup) == 0 && !live.contacts.count(link.rawContactId))
+      ids.insert(link.dataId);
+  return ids;
+}
+
+// A name or e-mail entry whose length came from where its free block ended
+// also keeps it when name_lookup holds its _id: had a later cell cut the
+// block short, the bytes read as the _id would be bytes of the text, which
+// would have to spell a data _id name_lookup ties to a deleted contact.
 bool LengthConfirmed(const Pieces& pieces, const std::unordered_set<std::string_view>& wholeCopies,
-                     const IndexValuePiece& entry) {
+                     const std::unordered_set<int64_t>& namedRowIds, const IndexValuePiece& entry) {
   if (!entry.lengthFromFreeblock) return true;
   if (entry.mime == Mime::kPhone) {
     if (ConfirmedByLookup(pieces, entry)) return true;
@@ -299,7 +316,8 @@ bool LengthConfirmed(const Pieces& pieces, const std::unordered_set<std::string_
     // number for that _id.
     return entry.endProven && pieces.lookupNumbers.count(entry.dataId) == 0;
   }
-  return entry.endProven || wholeCopies.count(entry.data1) != 0;
+  return entry.endProven || wholeCopies.count(entry.data1) != 0 ||
+         (entry.mime != Mime::kOther && namedRowIds.count(entry.dataId) != 0);
 }
 
 // A contact named by one of its own values (a number, an e-mail address,
@@ -517,9 +535,10 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   const std::unordered_set<std::string_view> wholeCopies = WholeCopies(pieces);
+  const std::unordered_set<int64_t> namedRowIds = NamedRowIds(pieces, live);
   std::vector<const IndexValuePiece*> entries;
   for (const IndexValuePiece& entry : pieces.indexValues)
-    if (LengthConfirmed(pieces, wholeCopies, entry)) entries.push_back(&entry);
+    if (LengthConfirmed(pieces, wholeCopies, namedRowIds, entry)) entries.push_back(&entry);
 
   // Every data _id known, with its raw contact when a piece or the live
   // state names one, for the rows tied in only by their neighbours.
