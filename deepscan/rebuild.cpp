@@ -518,9 +518,15 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     auto [it, added] = owner.emplace(dataId, rawContactId);
     if (!added && it->second != rawContactId) conflicting.insert(dataId);
   };
+  // A name, number, address or company row whose data1 is no text was read
+  // from the wrong bytes somewhere: its ids tie an _id nothing else ties, and
+  // never outvote another piece.
+  auto misread = [](const DataPiece& row) { return row.mime != Mime::kOther && !Clean(row.data1); };
   for (const DataPiece& row : pieces.data)
-    if (row.dataId) tie(*row.dataId, row.rawContactId);
+    if (row.dataId && !misread(row)) tie(*row.dataId, row.rawContactId);
   for (const LinkPiece& link : pieces.links) tie(link.dataId, link.rawContactId);
+  for (const DataPiece& row : pieces.data)
+    if (row.dataId && misread(row) && !live.dataOwner.Find(*row.dataId)) owner.emplace(*row.dataId, row.rawContactId);
   auto ownerOf = [&](int64_t dataId) -> std::optional<int64_t> {
     if (conflicting.count(dataId)) return std::nullopt;
     if (const auto liveOwner = live.dataOwner.Find(dataId)) return liveOwner;
@@ -575,7 +581,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   KnownRows known;
   // A data row's _id belongs to its own raw contact unless pieces disagree.
   for (const DataPiece& row : pieces.data)
-    if (row.dataId)
+    if (row.dataId && !misread(row))
       known.Add(*row.dataId, conflicting.count(*row.dataId) ? kConflictingOwner : row.rawContactId, row.mime, nullptr);
   for (int64_t dataId : pieces.otherDataIds) {
     const auto it = neighbours.find(dataId);
