@@ -57,8 +57,9 @@ std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& lin
     bool oneOwner = true;
     for (; j < checked.size() && checked[j].dataId == checked[i].dataId; ++j)
       oneOwner = oneOwner && checked[j].rawContactId == checked[i].rawContactId;
-    if (oneOwner) agreed.insert(agreed.end(), checked.begin() + static_cast<std::ptrdiff_t>(i),
-                                checked.begin() + static_cast<std::ptrdiff_t>(j));
+    if (oneOwner)
+      agreed.insert(agreed.end(), checked.begin() + static_cast<std::ptrdiff_t>(i),
+                    checked.begin() + static_cast<std::ptrdiff_t>(j));
     i = j;
   }
   return agreed;

@@ -20,8 +20,8 @@ std::string MinMatch(const std::string& number);
 struct LookupNumber {
   int64_t dataId = 0;
   int64_t rawContactId = 0;
-  std::string number;          // normalized_number
-  const std::string* source;  // the piece's "table:place"
+  std::string number;                   // normalized_number
+  const std::string* source = nullptr;  // the piece's "table:place"
 };
 
 // The numbers whose record checks out: a phone_lookup row whose min_match is

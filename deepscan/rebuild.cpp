@@ -33,7 +33,7 @@ Row RowOf(const DataPiece& piece) {
 struct Group {
   std::vector<const DataPiece*> rows;
   std::vector<const IndexValuePiece*> linkedRows;  // index entries tied in through their data _id
-  std::vector<const LookupNumber*> lookupNumbers;   // numbers only phone_lookup holds
+  std::vector<const LookupNumber*> lookupNumbers;  // numbers only phone_lookup holds
   std::vector<const std::string*> sources;
   Confidence confidence = Confidence::kHigh;  // the weakest tie of its rows
 
