@@ -57,8 +57,14 @@ struct Group {
   }
 };
 
+// A type code as the provider stores it: decimal digits as text. Anything
+// else (bytes of the next cell where a later one overwrote the row's end) is
+// no type.
+constexpr size_t kLongestTypeCode = 9;
 std::optional<int> TypeCode(const std::string* data2) {
-  if (!data2 || data2->empty()) return std::nullopt;
+  if (!data2 || data2->empty() || data2->size() > kLongestTypeCode) return std::nullopt;
+  for (char c : *data2)
+    if (c < '0' || c > '9') return std::nullopt;
   return ReadTypeCode(data2->c_str());
 }
 

@@ -125,6 +125,20 @@ TEST(Rebuild, EachValueOnceAndOnlyCleanText) {
   EXPECT_EQ(out[0].name, "");
 }
 
+// data2 read from bytes a later cell wrote over the row's end is no type.
+TEST(Rebuild, ATypeCodeIsDecimalTextOrUnknown) {
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"2", 2}, {"17", 17}, {"\r", std::nullopt}, {" 2", std::nullopt}, {"2\x01", std::nullopt}, {"", std::nullopt}};
+  for (const auto& [data2, type] : cases) {
+    Pieces pieces;
+    pieces.data = {Row(9, Mime::kPhone, "555 1234", std::string(data2))};
+    const auto out = Rebuild(pieces, {});
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].phones.size(), 1u);
+    EXPECT_EQ(out[0].phones[0].type, type) << testing::PrintToString(data2);
+  }
+}
+
 // A raw_contacts row that lost its _id but says its contact was named by a
 // value names the contact holding exactly that value, and no other.
 TEST(Rebuild, NamedByOwnValueOnlyWhenARawContactRowSaysSo) {
