@@ -294,7 +294,6 @@ std::unordered_set<std::string_view> WholeCopies(const Pieces& pieces) {
     for (const std::string& name : names) look(name);
   }
   for (const std::string& name : pieces.valueNames) look(name);
-  for (const SortKeyPiece& e : pieces.sortKeys) look(e.sortKey);
   return texts;
 }
 
@@ -309,12 +308,22 @@ std::unordered_set<int64_t> NamedRowIds(const Pieces& pieces, const LiveState& l
   return ids;
 }
 
+// What else vouches for the length of entries read from a free block.
+struct LengthProofs {
+  std::unordered_set<std::string_view> wholeCopies;
+  std::unordered_set<int64_t> namedRowIds;
+  // Texts of the sort_key index's entries, each with the raw contact it names.
+  std::unordered_multimap<std::string_view, int64_t> sortKeys;
+};
+
 // A name or e-mail entry whose length came from where its free block ended
 // also keeps it when name_lookup holds its _id: had a later cell cut the
 // block short, the bytes read as the _id would be bytes of the text, which
-// would have to spell a data _id name_lookup ties to a deleted contact.
-bool LengthConfirmed(const Pieces& pieces, const std::unordered_set<std::string_view>& wholeCopies,
-                     const std::unordered_set<int64_t>& namedRowIds, const IndexValuePiece& entry) {
+// would have to spell a data _id name_lookup ties to a deleted contact. A
+// name also keeps it when a sort-key entry holds exactly its text, unless
+// that entry ends in the same number: then both may be one run of bytes read
+// two ways.
+bool LengthConfirmed(const Pieces& pieces, const LengthProofs& proofs, const IndexValuePiece& entry) {
   if (!entry.lengthFromFreeblock) return true;
   if (entry.mime == Mime::kPhone) {
     if (ConfirmedByLookup(pieces, entry)) return true;
@@ -322,8 +331,12 @@ bool LengthConfirmed(const Pieces& pieces, const std::unordered_set<std::string_
     // number for that _id.
     return entry.endProven && pieces.lookupNumbers.count(entry.dataId) == 0;
   }
-  return entry.endProven || wholeCopies.count(entry.data1) != 0 ||
-         (entry.mime != Mime::kOther && namedRowIds.count(entry.dataId) != 0);
+  if (entry.endProven || proofs.wholeCopies.count(entry.data1) != 0 ||
+      (entry.mime != Mime::kOther && proofs.namedRowIds.count(entry.dataId) != 0))
+    return true;
+  const auto keys = proofs.sortKeys.equal_range(entry.data1);
+  return entry.mime == Mime::kName &&
+         std::any_of(keys.first, keys.second, [&](const auto& key) { return key.second != entry.dataId; });
 }
 
 // A contact named by one of its own values (a number, an e-mail address,
@@ -546,11 +559,11 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   for (const LinkPiece& link : pieces.links) links.emplace_back(link.dataId, &link);
   std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  const std::unordered_set<std::string_view> wholeCopies = WholeCopies(pieces);
-  const std::unordered_set<int64_t> namedRowIds = NamedRowIds(pieces, live);
+  LengthProofs proofs{WholeCopies(pieces), NamedRowIds(pieces, live), {}};
+  for (const SortKeyPiece& e : pieces.sortKeys) proofs.sortKeys.emplace(e.sortKey, e.rawContactId);
   std::vector<const IndexValuePiece*> entries;
   for (const IndexValuePiece& entry : pieces.indexValues)
-    if (LengthConfirmed(pieces, wholeCopies, namedRowIds, entry)) entries.push_back(&entry);
+    if (LengthConfirmed(pieces, proofs, entry)) entries.push_back(&entry);
 
   // Every data _id known, with its raw contact when a piece or the live
   // state names one, for the rows tied in only by their neighbours.

@@ -179,13 +179,16 @@ TEST(Rebuild, OverwrittenIndexEntriesKeptOnlyWithProofOfTheirEnd) {
        true},
       {"a name whose _id name_lookup ties to a deleted contact", entry(809, Mime::kName, "Alan Turing", false), true},
       {"a name a sort-key entry holds", entry(810, Mime::kName, "Edsger Dijkstra", false), true},
+      {"a name a sort-key entry ending in the same number holds: one run of bytes read two ways",
+       entry(811, Mime::kName, "Tho", false), false},
   };
   for (const Case& c : cases) {
     Pieces pieces;
     pieces.links = {{c.entry.dataId, 70, "data_raw_contact_id:freeblock"},
                     {808, 70, "name_lookup:freeblock"},
                     {809, 70, "name_lookup_index:freeblock"}};
-    pieces.sortKeys = {{70, "Edsger Dijkstra", "raw_contact_sort_key1_index:freeblock"}};
+    pieces.sortKeys = {{70, "Edsger Dijkstra", "raw_contact_sort_key1_index:freeblock"},
+                       {811, "Tho", "raw_contact_sort_key1_index:freeblock"}};
     pieces.data = {Row(71, Mime::kEmail, "c@x.example", "1")};
     pieces.sortKeyNames["Ada Byron"] = {"Ada Byron"};
     pieces.lookupNumbers.emplace(806, "+14255550999");
