@@ -44,6 +44,9 @@ struct LinkPiece {
   int64_t dataId = 0;
   int64_t rawContactId = 0;
   std::string_view source;
+  // phone_lookup records: normalized_number, and min_match where the record
+  // holds it (the table's rows; its indexes hold one or the other).
+  std::optional<std::string> normalizedNumber = std::nullopt, minMatch = std::nullopt;
 };
 
 // An entry of data_mimetype_data1_index: (mimetype, data1, data _id).

@@ -10,6 +10,7 @@
 #include "contacts/type_labels.h"
 #include "base/codepage.h"
 #include "deepscan/id_map.h"
+#include "deepscan/lookup_numbers.h"
 #include "deepscan/neighbour_links.h"
 
 namespace cdv::deep {
@@ -33,6 +34,7 @@ Row RowOf(const DataPiece& piece) {
 struct Group {
   std::vector<const DataPiece*> rows;
   std::vector<const IndexValuePiece*> linkedRows;  // index entries tied in through their data _id
+  std::vector<const LookupNumber*> lookupNumbers;  // numbers only phone_lookup holds
   std::vector<std::string_view> sources;
   Confidence confidence = Confidence::kHigh;  // the weakest tie of its rows
 
@@ -51,8 +53,14 @@ struct Group {
   }
 };
 
+// A type code as the provider stores it: decimal digits as text. Anything
+// else (bytes of the next cell where a later one overwrote the row's end) is
+// no type.
+constexpr size_t kLongestTypeCode = 9;
 std::optional<int> TypeCode(const std::string* data2) {
-  if (!data2 || data2->empty()) return std::nullopt;
+  if (!data2 || data2->empty() || data2->size() > kLongestTypeCode) return std::nullopt;
+  for (char c : *data2)
+    if (c < '0' || c > '9') return std::nullopt;
   return ReadTypeCode(data2->c_str());
 }
 
@@ -138,6 +146,17 @@ void AddValues(const std::vector<Row>& rows, RebuiltContact& c, const LiveContac
   }
 }
 
+// Numbers phone_lookup holds for the contact, in their normalized form, where
+// no number already on it ends in the same digits (the same number as typed).
+void AddLookupNumbers(const std::vector<const LookupNumber*>& numbers, RebuiltContact& c) {
+  for (const LookupNumber* n : numbers) {
+    const std::string minMatch = MinMatch(n->number);
+    if (std::none_of(c.phones.begin(), c.phones.end(),
+                     [&](const RebuiltPhone& p) { return MinMatch(p.number) == minMatch; }))
+      c.phones.push_back({n->number, std::nullopt, std::string()});
+  }
+}
+
 void AddName(const std::vector<Row>& rows, const std::vector<const RawContactPiece*>& raw, RebuiltContact& c) {
   // The structured-name row with the most parts; its display name, given
   // and family name.
@@ -218,6 +237,8 @@ std::optional<std::string> NameBySortKey(const Pieces& pieces, const std::vector
   return *names.begin();
 }
 
+constexpr std::string_view kNameLookup = "name_lookup";
+
 // The last digits of a number, as phone_lookup's min_match compares them.
 constexpr size_t kMatchDigits = 7;
 std::string Digits(const std::string& number) {
@@ -272,8 +293,33 @@ std::unordered_set<std::string_view> WholeCopies(const Pieces& pieces) {
   return texts;
 }
 
-bool LengthConfirmed(const Pieces& pieces, const std::unordered_set<std::string_view>& wholeCopies,
-                     const IndexValuePiece& entry) {
+// data _ids that a name_lookup row ties to a deleted raw contact. name_lookup
+// holds rows for names, nicknames and e-mail addresses; its data_id is a
+// column of its own, read whole.
+std::unordered_set<int64_t> NamedRowIds(const Pieces& pieces, const LiveState& live) {
+  std::unordered_set<int64_t> ids;
+  for (const LinkPiece& link : pieces.links)
+    if (link.source.compare(0, kNameLookup.size(), kNameLookup) == 0 && !live.contacts.count(link.rawContactId))
+      ids.insert(link.dataId);
+  return ids;
+}
+
+// What else vouches for the length of entries read from a free block.
+struct LengthProofs {
+  std::unordered_set<std::string_view> wholeCopies;
+  std::unordered_set<int64_t> namedRowIds;
+  // Texts of the sort_key index's entries, each with the raw contact it names.
+  std::unordered_multimap<std::string_view, int64_t> sortKeys;
+};
+
+// A name or e-mail entry whose length came from where its free block ended
+// also keeps it when name_lookup holds its _id: had a later cell cut the
+// block short, the bytes read as the _id would be bytes of the text, which
+// would have to spell a data _id name_lookup ties to a deleted contact. A
+// name also keeps it when a sort-key entry holds exactly its text, unless
+// that entry ends in the same number: then both may be one run of bytes read
+// two ways.
+bool LengthConfirmed(const Pieces& pieces, const LengthProofs& proofs, const IndexValuePiece& entry) {
   if (!entry.lengthFromFreeblock) return true;
   if (entry.mime == Mime::kPhone) {
     if (ConfirmedByLookup(pieces, entry)) return true;
@@ -281,7 +327,12 @@ bool LengthConfirmed(const Pieces& pieces, const std::unordered_set<std::string_
     // number for that _id.
     return entry.endProven && pieces.lookupNumbers.count(entry.dataId) == 0;
   }
-  return entry.endProven || wholeCopies.count(entry.data1) != 0;
+  if (entry.endProven || proofs.wholeCopies.count(entry.data1) != 0 ||
+      (entry.mime != Mime::kOther && proofs.namedRowIds.count(entry.dataId) != 0))
+    return true;
+  const auto keys = proofs.sortKeys.equal_range(entry.data1);
+  return entry.mime == Mime::kName &&
+         std::any_of(keys.first, keys.second, [&](const auto& key) { return key.second != entry.dataId; });
 }
 
 // A contact named by one of its own values (a number, an e-mail address,
@@ -482,9 +533,15 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     auto [it, added] = owner.emplace(dataId, rawContactId);
     if (!added && it->second != rawContactId) conflicting.insert(dataId);
   };
+  // A name, number, address or company row whose data1 is no text was read
+  // from the wrong bytes somewhere: its ids tie an _id nothing else ties, and
+  // never outvote another piece.
+  auto misread = [](const DataPiece& row) { return row.mime != Mime::kOther && !Clean(row.data1); };
   for (const DataPiece& row : pieces.data)
-    if (row.dataId) tie(*row.dataId, row.rawContactId);
+    if (row.dataId && !misread(row)) tie(*row.dataId, row.rawContactId);
   for (const LinkPiece& link : pieces.links) tie(link.dataId, link.rawContactId);
+  for (const DataPiece& row : pieces.data)
+    if (row.dataId && misread(row) && !live.dataOwner.Find(*row.dataId)) owner.emplace(*row.dataId, row.rawContactId);
   auto ownerOf = [&](int64_t dataId) -> std::optional<int64_t> {
     if (conflicting.count(dataId)) return std::nullopt;
     if (const auto liveOwner = live.dataOwner.Find(dataId)) return liveOwner;
@@ -498,10 +555,11 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   for (const LinkPiece& link : pieces.links) links.emplace_back(link.dataId, &link);
   std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  const std::unordered_set<std::string_view> wholeCopies = WholeCopies(pieces);
+  LengthProofs proofs{WholeCopies(pieces), NamedRowIds(pieces, live), {}};
+  for (const SortKeyPiece& e : pieces.sortKeys) proofs.sortKeys.emplace(e.sortKey, e.rawContactId);
   std::vector<const IndexValuePiece*> entries;
   for (const IndexValuePiece& entry : pieces.indexValues)
-    if (LengthConfirmed(pieces, wholeCopies, entry)) entries.push_back(&entry);
+    if (LengthConfirmed(pieces, proofs, entry)) entries.push_back(&entry);
 
   // Every data _id known, with its raw contact when a piece or the live
   // state names one, for the rows tied in only by their neighbours.
@@ -538,7 +596,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   KnownRows known;
   // A data row's _id belongs to its own raw contact unless pieces disagree.
   for (const DataPiece& row : pieces.data)
-    if (row.dataId)
+    if (row.dataId && !misread(row))
       known.Add(*row.dataId, conflicting.count(*row.dataId) ? kConflictingOwner : row.rawContactId, row.mime, nullptr);
   for (int64_t dataId : pieces.otherDataIds) {
     const auto it = neighbours.find(dataId);
@@ -573,6 +631,16 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
                                    [](const auto& link, int64_t id) { return link.first < id; });
     for (; linked != links.end() && linked->first == entry.dataId; ++linked)
       g.sources.push_back(linked->second->source);
+  }
+
+  // Numbers of deleted contacts that only phone_lookup holds, where no piece
+  // or live row gives their data _id to another raw contact.
+  const std::vector<LookupNumber> lookupNumbers = CheckedLookupNumbers(pieces.links);
+  for (const LookupNumber& n : lookupNumbers) {
+    if (live.contacts.count(n.rawContactId) || ownerOf(n.dataId) != n.rawContactId) continue;
+    Group& g = groups[n.rawContactId];
+    g.lookupNumbers.push_back(&n);
+    g.sources.push_back(n.source);
   }
 
   // Rows right after a name row, tied to its raw contact; runs whose name row
@@ -647,6 +715,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
       const auto rawIt = raw.find(id);
       AddName(rows, rawIt ? rawIt->second : std::vector<const RawContactPiece*>{}, c);
       AddValues(rows, c, nullptr);
+      AddLookupNumbers(group.lookupNumbers, c);
       AddOrganization(rows, c);
       const auto keys = sortKeys.find(id);
       if (c.name.empty() && keys) {

@@ -147,6 +147,7 @@ Schema ReadSchema(TreeWalker& walker) {
       k.source = row.name == "phone_lookup" ? Source::kPhoneLookup : Source::kNameLookup;
       (row.name == "phone_lookup" ? phoneLookup : nameLookup) = shape;
       k.normalizedNumber = row.name == "phone_lookup" ? shape->column("normalized_number") : -1;
+      k.minMatch = row.name == "phone_lookup" ? shape->column("min_match") : -1;
       k.dataId = shape->column("data_id");
       k.rawContactId = shape->column("raw_contact_id");
       if (k.dataId >= 0 && k.rawContactId >= 0) {
@@ -194,6 +195,7 @@ Schema ReadSchema(TreeWalker& walker) {
       if (!shape) continue;
       k.source = phone ? Source::kPhoneLookup : Source::kNameLookup;
       k.normalizedNumber = phone ? shape->column("normalized_number") : -1;
+      k.minMatch = phone ? shape->column("min_match") : -1;
       k.dataId = shape->column("data_id");
       k.rawContactId = shape->column("raw_contact_id");
       if (k.dataId < 0 || k.rawContactId < 0) continue;
@@ -353,9 +355,12 @@ bool AddPiece(const Schema& schema, const Recognised& rec, std::string_view sour
       const auto dataId = k.source == Source::kRawContactIndex ? rec.rowid : Int(r, k.dataId);
       const auto raw = Int(r, k.rawContactId);
       if (!dataId || !raw || *dataId <= 0 || *raw <= 0 || !fresh()) return false;
-      pieces.links.push_back({*dataId, *raw, source});
-      const auto number = Text(r, k.normalizedNumber);
-      if (number && !number->empty()) pieces.lookupNumbers.emplace(*dataId, *number);
+      LinkPiece link{*dataId, *raw, source};
+      link.normalizedNumber = Text(r, k.normalizedNumber);
+      link.minMatch = Text(r, k.minMatch);
+      if (link.normalizedNumber && !link.normalizedNumber->empty())
+        pieces.lookupNumbers.emplace(*dataId, *link.normalizedNumber);
+      pieces.links.push_back(std::move(link));
       return true;
     }
     case Source::kContacts: {

@@ -34,6 +34,7 @@ struct KnownShape {
   // Columns read from its records, -1 where the schema lacks one.
   int mimetype = -1, rawContactId = -1, dataId = -1, data1 = -1, data2 = -1, data3 = -1, data4 = -1;
   int displayName = -1, displayNameSource = -1, contactId = -1, timestamp = -1, sortKey = -1, normalizedNumber = -1;
+  int minMatch = -1;
 };
 
 struct Schema {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "deepscan/deep_scan.h"
+#include "deepscan/lookup_numbers.h"
 
 namespace {
 
@@ -56,12 +57,17 @@ Score Measure(const std::string& db) {
     ++s.objects;
     if (c.rawContactId) byId[*c.rawContactId] = &c;
     // Right: every value on the object is one of that contact's own; an
-    // object whose raw_contact_id is unknown, of some deleted contact's.
+    // object whose raw_contact_id is unknown, of some deleted contact's. A
+    // number in the normalized form phone_lookup holds is its own when it
+    // ends in the digits of one of its numbers (the provider's min_match).
     auto holdsAll = [&](const std::map<std::string, std::set<std::string>>& kinds) {
-      std::set<std::string> own;
+      std::set<std::string> own, ownMinMatch;
       for (const auto& [mime, values] : kinds) own.insert(values.begin(), values.end());
+      if (const auto phones = kinds.find("phone_v2"); phones != kinds.end())
+        for (const std::string& number : phones->second) ownMinMatch.insert(cdv::deep::MinMatch(number));
       bool right = c.name.empty() || own.count(c.name);
-      for (const auto& p : c.phones) right = right && own.count(p.number);
+      for (const auto& p : c.phones)
+        right = right && (own.count(p.number) || ownMinMatch.count(cdv::deep::MinMatch(p.number)));
       for (const auto& e : c.emails) right = right && own.count(e.address);
       return right;
     };

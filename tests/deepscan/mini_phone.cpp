@@ -106,9 +106,16 @@ void MiniPhone::insertData(int64_t rawContactId, int mimetype, const std::vector
     list += "," + Quote(values[i]);
   }
   exec("INSERT INTO data (" + columns + ") VALUES (" + list + ")");
-  if (mimetype == kPhone)
-    exec("INSERT INTO phone_lookup VALUES (" + std::to_string(id) + "," + std::to_string(rawContactId) + "," +
-         Quote(Digits(values[0])) + "," + Quote(Digits(values[0])) + ")");
+  if (mimetype == kPhone) {
+    // min_match: the last seven digits, reversed (PhoneNumberUtils.toCallerIDMinMatch).
+    // Row ids in the thousands, as on a phone in use: a freed cell's
+    // freeblock header then overwrites its prefix and header-length byte only.
+    const std::string digits = Digits(values[0]);
+    const std::string minMatch(digits.rbegin(), digits.rbegin() + std::min<size_t>(digits.size(), 7));
+    exec("INSERT INTO phone_lookup (rowid, data_id, raw_contact_id, normalized_number, min_match) VALUES (" +
+         std::to_string(id) + "," + std::to_string(id) + "," + std::to_string(rawContactId) + "," + Quote(digits) +
+         "," + Quote(minMatch) + ")");
+  }
 }
 
 void MiniPhone::add(const PhoneContact& c) {

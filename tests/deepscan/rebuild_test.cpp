@@ -125,6 +125,20 @@ TEST(Rebuild, EachValueOnceAndOnlyCleanText) {
   EXPECT_EQ(out[0].name, "");
 }
 
+// data2 read from bytes a later cell wrote over the row's end is no type.
+TEST(Rebuild, ATypeCodeIsDecimalTextOrUnknown) {
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"2", 2}, {"17", 17}, {"\r", std::nullopt}, {" 2", std::nullopt}, {"2\x01", std::nullopt}, {"", std::nullopt}};
+  for (const auto& [data2, type] : cases) {
+    Pieces pieces;
+    pieces.data = {Row(9, Mime::kPhone, "555 1234", std::string(data2))};
+    const auto out = Rebuild(pieces, {});
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].phones.size(), 1u);
+    EXPECT_EQ(out[0].phones[0].type, type) << testing::PrintToString(data2);
+  }
+}
+
 // A raw_contacts row that lost its _id but says its contact was named by a
 // value names the contact holding exactly that value, and no other.
 TEST(Rebuild, NamedByOwnValueOnlyWhenARawContactRowSaysSo) {
@@ -161,10 +175,20 @@ TEST(Rebuild, OverwrittenIndexEntriesKeptOnlyWithProofOfTheirEnd) {
       {"a number whose end is proven but phone_lookup holds another number for its _id",
        entry(806, Mime::kPhone, "+1 425 555 0102", true), false},
       {"a number phone_lookup confirms", entry(807, Mime::kPhone, "+1 425 555 0103", false), true},
+      {"an e-mail whose _id name_lookup ties to a deleted contact", entry(808, Mime::kEmail, "d@x.example", false),
+       true},
+      {"a name whose _id name_lookup ties to a deleted contact", entry(809, Mime::kName, "Alan Turing", false), true},
+      {"a name a sort-key entry holds", entry(810, Mime::kName, "Edsger Dijkstra", false), true},
+      {"a name a sort-key entry ending in the same number holds: one run of bytes read two ways",
+       entry(811, Mime::kName, "Tho", false), false},
   };
   for (const Case& c : cases) {
     Pieces pieces;
-    pieces.links = {{c.entry.dataId, 70, "name_lookup:freeblock"}};
+    pieces.links = {{c.entry.dataId, 70, "data_raw_contact_id:freeblock"},
+                    {808, 70, "name_lookup:freeblock"},
+                    {809, 70, "name_lookup_index:freeblock"}};
+    pieces.sortKeys = {{70, "Edsger Dijkstra", "raw_contact_sort_key1_index:freeblock"},
+                       {811, "Tho", "raw_contact_sort_key1_index:freeblock"}};
     pieces.data = {Row(71, Mime::kEmail, "c@x.example", "1")};
     pieces.sortKeyNames["Ada Byron"] = {"Ada Byron"};
     pieces.lookupNumbers.emplace(806, "+14255550999");
@@ -174,6 +198,31 @@ TEST(Rebuild, OverwrittenIndexEntriesKeptOnlyWithProofOfTheirEnd) {
     const bool kept = !out.empty() && out[0].rawContactId == 70 &&
                       (out[0].name == c.entry.data1 || !out[0].emails.empty() || !out[0].phones.empty());
     EXPECT_EQ(kept, c.kept) << c.what;
+  }
+}
+
+// A data row whose number is no text was read from the wrong bytes: its
+// raw_contact_id ties the row's _id when nothing else does, but does not
+// take it from the phone_lookup row that ties it to another contact. A row
+// read as text does.
+TEST(Rebuild, MisreadDataRowDoesNotOutvoteALinkOfItsId) {
+  for (const bool misread : {true, false}) {
+    Pieces pieces;
+    pieces.data = {
+        Row(1282, Mime::kPhone, misread ? std::string("\x01\x02\x08") : std::string("+7 900 000-00-00"), "2", 11582)};
+    pieces.links = {{11582, 1374, "phone_lookup:freeblock"}};
+    pieces.indexValues = {{11582, Mime::kPhone, "+966 53 438 1718", "data_mimetype_data1_index:freeblock"}};
+    const auto out = Rebuild(pieces, {});
+    const RebuiltContact* tied = nullptr;
+    for (const RebuiltContact& c : out)
+      if (c.rawContactId == 1374) tied = &c;
+    if (misread) {
+      ASSERT_NE(tied, nullptr);
+      ASSERT_EQ(tied->phones.size(), 1u);
+      EXPECT_EQ(tied->phones[0].number, "+966 53 438 1718");
+    } else {
+      EXPECT_EQ(tied, nullptr) << "two pieces disagree: the entry goes to neither";
+    }
   }
 }
 

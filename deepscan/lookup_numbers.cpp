@@ -1,0 +1,68 @@
+#include "deepscan/lookup_numbers.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+namespace cdv::deep {
+namespace {
+
+constexpr size_t kMinMatchLength = 7;  // PhoneNumberUtils MIN_MATCH
+
+bool IsDialable(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#'; }
+
+// normalized_number as the provider writes it: dialable characters only, a
+// '+' at most at its start, and at least one digit.
+bool IsNormalizedNumber(const std::string& text) {
+  bool digit = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!IsDialable(c) || (c == '+' && i != 0)) return false;
+    digit = digit || (c >= '0' && c <= '9');
+  }
+  return digit;
+}
+
+}  // namespace
+
+std::string MinMatch(const std::string& number) {
+  std::string reversed;
+  for (auto it = number.rbegin(); it != number.rend() && reversed.size() < kMinMatchLength; ++it)
+    if (IsDialable(*it)) reversed += *it;
+  return reversed;
+}
+
+std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& links) {
+  // (raw_contact_id, data _id, min_match) of the min_match index's entries.
+  std::set<std::tuple<int64_t, int64_t, std::string>> minMatchEntries;
+  for (const LinkPiece& link : links)
+    if (link.minMatch && !link.normalizedNumber)
+      minMatchEntries.emplace(link.rawContactId, link.dataId, *link.minMatch);
+
+  std::vector<LookupNumber> checked;
+  for (const LinkPiece& link : links) {
+    if (!link.normalizedNumber || !IsNormalizedNumber(*link.normalizedNumber)) continue;
+    const std::string minMatch = MinMatch(*link.normalizedNumber);
+    const bool agrees = link.minMatch ? *link.minMatch == minMatch
+                                      : minMatchEntries.count({link.rawContactId, link.dataId, minMatch}) != 0;
+    if (agrees) checked.push_back({link.dataId, link.rawContactId, *link.normalizedNumber, link.source});
+  }
+  std::sort(checked.begin(), checked.end(), [](const LookupNumber& a, const LookupNumber& b) {
+    return std::tie(a.dataId, a.rawContactId, a.number) < std::tie(b.dataId, b.rawContactId, b.number);
+  });
+  // A data _id tied to two raw contacts: at least one record was misread.
+  std::vector<LookupNumber> agreed;
+  for (size_t i = 0; i < checked.size();) {
+    size_t j = i;
+    bool oneOwner = true;
+    for (; j < checked.size() && checked[j].dataId == checked[i].dataId; ++j)
+      oneOwner = oneOwner && checked[j].rawContactId == checked[i].rawContactId;
+    if (oneOwner)
+      agreed.insert(agreed.end(), checked.begin() + static_cast<std::ptrdiff_t>(i),
+                    checked.begin() + static_cast<std::ptrdiff_t>(j));
+    i = j;
+  }
+  return agreed;
+}
+
+}  // namespace cdv::deep

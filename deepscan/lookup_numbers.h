@@ -1,0 +1,36 @@
+#pragma once
+// Numbers that phone_lookup alone still holds. Its rows carry the number's
+// data _id, its raw_contact_id and the number in two forms: normalized_number
+// (E.164 where it parses, else the dialable characters) and min_match (the
+// last seven dialable characters, reversed). A row read right has the one
+// form agree with the other; a row read from the wrong offset, or whose ids
+// were read from the bytes of a neighbour, almost never does.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "deepscan/pieces.h"
+
+namespace cdv::deep {
+
+// phone_lookup.min_match of a number: its last seven dialable characters
+// (digits, '+', '*', '#'), reversed.
+std::string MinMatch(const std::string& number);
+
+struct LookupNumber {
+  int64_t dataId = 0;
+  int64_t rawContactId = 0;
+  std::string number;                   // normalized_number
+  std::string_view source;  // the piece's "table:place"
+};
+
+// The numbers whose record checks out: a phone_lookup row whose min_match is
+// its normalized number's, or an entry of the index on normalized_number
+// together with an entry of the index on min_match naming the same raw
+// contact and data _id, with the min_match of its number. Only dialable
+// text is a normalized number. A data _id whose checked records name two
+// raw contacts gives nothing. Ordered by data _id.
+std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& links);
+
+}  // namespace cdv::deep
