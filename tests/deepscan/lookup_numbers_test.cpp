@@ -102,7 +102,7 @@ TEST(LookupNumbers, ANumberComesBackOnlyWhenItsRecordChecksOut) {
       const RebuiltContact* contact = cdvtest::Find(out, 7);
       EXPECT_EQ(contact->name, "Grace Hopper") << c.what;
       EXPECT_FALSE(contact->phones[0].type.has_value()) << c.what;
-      EXPECT_TRUE(cdvtest::HasSource(*contact, c.links[0].source)) << c.what;
+      EXPECT_TRUE(cdvtest::HasSource(*contact, std::string(c.links[0].source))) << c.what;
     }
   }
 }
