@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace cdv::deep {
 
@@ -95,7 +96,7 @@ class Linker {
     });
   }
 
-  const std::unordered_map<int64_t, NeighbourLink>& Links() const { return m_links; }
+  IdMap<NeighbourLink> TakeLinks() { return std::move(m_links); }
 
  private:
   // `fn(owner, first, last)` for each run [first, last) of consecutive
@@ -127,18 +128,18 @@ class Linker {
   }
 
   DataIdSlots& m_ids;
-  std::unordered_map<int64_t, NeighbourLink> m_links;
+  IdMap<NeighbourLink> m_links;
 };
 
 }  // namespace
 
-std::unordered_map<int64_t, NeighbourLink> LinkByNeighbours(DataIdSlots ids) {
+IdMap<NeighbourLink> LinkByNeighbours(DataIdSlots ids) {
   Linker linker(ids);
   // The stronger rules first, so the weaker ones only fill what is left.
   linker.TieBySortKey();
   linker.TieBetween();
   linker.TieCountedContacts();
-  return linker.Links();
+  return linker.TakeLinks();
 }
 
 }  // namespace cdv::deep

@@ -7,10 +7,10 @@
 // begins a raw contact, and raw contacts follow each other in _id order.
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "deepscan/id_map.h"
 #include "deepscan/rebuilt_contact.h"
 
 namespace cdv::deep {
@@ -63,6 +63,6 @@ struct NeighbourLink {
 // - low: a run between a row of raw contact A and a row of raw contact B that
 //   holds one name row for each raw contact created in between (see
 //   TieCountedContacts).
-std::unordered_map<int64_t, NeighbourLink> LinkByNeighbours(DataIdSlots ids);
+IdMap<NeighbourLink> LinkByNeighbours(DataIdSlots ids);
 
 }  // namespace cdv::deep

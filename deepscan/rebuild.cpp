@@ -296,8 +296,8 @@ std::unordered_set<std::string_view> WholeCopies(const Pieces& pieces) {
 // data _ids that a name_lookup row ties to a deleted raw contact. name_lookup
 // holds rows for names, nicknames and e-mail addresses; its data_id is a
 // column of its own, read whole.
-std::unordered_set<int64_t> NamedRowIds(const Pieces& pieces, const LiveState& live) {
-  std::unordered_set<int64_t> ids;
+IdSet NamedRowIds(const Pieces& pieces, const LiveState& live) {
+  IdSet ids;
   for (const LinkPiece& link : pieces.links)
     if (link.source.compare(0, kNameLookup.size(), kNameLookup) == 0 && !live.contacts.count(link.rawContactId))
       ids.insert(link.dataId);
@@ -307,7 +307,7 @@ std::unordered_set<int64_t> NamedRowIds(const Pieces& pieces, const LiveState& l
 // What else vouches for the length of entries read from a free block.
 struct LengthProofs {
   std::unordered_set<std::string_view> wholeCopies;
-  std::unordered_set<int64_t> namedRowIds;
+  IdSet namedRowIds;
   // Texts of the sort_key index's entries, each with the raw contact it names.
   std::unordered_multimap<std::string_view, int64_t> sortKeys;
 };
@@ -591,7 +591,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
         slot.namedBySortKey = keyed->second.first;
     }
   }
-  const std::unordered_map<int64_t, NeighbourLink> neighbours = LinkByNeighbours(std::move(slots));
+  const IdMap<NeighbourLink> neighbours = LinkByNeighbours(std::move(slots));
 
   KnownRows known;
   // A data row's _id belongs to its own raw contact unless pieces disagree.
@@ -603,7 +603,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     known.Add(dataId,
               conflicting.count(dataId) ? kConflictingOwner
               : ownerOf(dataId)         ? *ownerOf(dataId)
-              : it != neighbours.end()  ? it->second.rawContactId
+              : it                      ? it->second.rawContactId
                                         : 0,
               Mime::kOther, nullptr);
   }
@@ -613,7 +613,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     Confidence confidence = Confidence::kHigh;
     if (!rawContactId && !conflicting.count(entry.dataId)) {
       const auto near = neighbours.find(entry.dataId);
-      if (near != neighbours.end()) {
+      if (near) {
         rawContactId = near->second.rawContactId;
         confidence = near->second.confidence;
       }
@@ -703,20 +703,23 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     const std::vector<Row> rows = group.AllRows();
     RebuiltContact c;
     c.rawContactId = id;
-    c.sources = group.SourceNames();
     c.confidence = group.confidence;
     const auto liveIt = live.contacts.find(id);
+    // Sources are named only for what is kept: most groups of a large phone
+    // are live contacts' current rows found again, with no earlier value.
     if (liveIt) {
       c.kind = RebuiltKind::kEarlier;
       c.name = liveIt->second.name;
       AddValues(rows, c, &liveIt->second);
       if (c.phones.empty() && c.emails.empty()) continue;
+      c.sources = group.SourceNames();
     } else {
       const auto rawIt = raw.find(id);
       AddName(rows, rawIt ? rawIt->second : std::vector<const RawContactPiece*>{}, c);
       AddValues(rows, c, nullptr);
       AddLookupNumbers(group.lookupNumbers, c);
       AddOrganization(rows, c);
+      c.sources = group.SourceNames();
       const auto keys = sortKeys.find(id);
       if (c.name.empty() && keys) {
         std::set<std::string> sources(c.sources.begin(), c.sources.end());
