@@ -83,9 +83,14 @@ class IdMap {
     return e;
   }
 
+  // Ids of a run of eight stay next to each other (rows are mostly visited
+  // in id order, so a cache line serves several lookups); the runs are
+  // spread over the table.
   static size_t Hash(int64_t id) {
-    uint64_t h = static_cast<uint64_t>(id) * 0x9e3779b97f4a7c15u;
-    return static_cast<size_t>(h ^ h >> 29);
+    const uint64_t run = static_cast<uint64_t>(id) >> 3;
+    uint64_t h = run * 0x9e3779b97f4a7c15u;
+    h ^= h >> 29;
+    return static_cast<size_t>(h << 3 | (static_cast<uint64_t>(id) & 7));
   }
   // The slot holding `id`, else the empty slot where it would go; kNone
   // while the table has no slots.
