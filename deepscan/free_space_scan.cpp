@@ -132,11 +132,32 @@ class PageScanner {
     return false;
   }
 
-  bool mayStartAt(uint32_t at, uint32_t end) const {
+  bool mayStartAt(uint32_t at, uint32_t end) {
     if (m_shapes.starts.size() != m_shapes.shapes->size()) return true;
+    if (m_page[at] == 0 && zeroedFrom(at + kFreeblockHeaderSize, end)) return false;
     for (size_t s : m_tryShapes)
       if (!m_shapes.cellsOnly[s] && m_shapes.starts[s].mayStartAt(m_page, at, end)) return true;
     return false;
+  }
+
+  // A zero byte at a position, and zeros from `from` on for as many bytes
+  // as the widest shape has columns (or to the range's end): no cell (its
+  // payload length would be 0), no intact header (its length would be 0),
+  // and behind a lost prefix only serial types 0, a record of NULLs, which
+  // is no row. Zeroed pages and the ends of gaps are long runs of them.
+  bool zeroedFrom(uint32_t from, uint32_t end) {
+    if (from >= end) return true;
+    if (m_zerosEnd < from || m_zerosFrom > from) {
+      m_zerosFrom = from;
+      m_zerosEnd = from;
+      while (m_zerosEnd < end && m_page[m_zerosEnd] == 0) ++m_zerosEnd;
+    }
+    return m_zerosEnd >= end || m_zerosEnd - from >= widest();
+  }
+  uint32_t widest() {
+    if (m_widest == 0)
+      for (size_t s : m_tryShapes) m_widest = std::max(m_widest, (*m_shapes.shapes)[s].maxWidth());
+    return m_widest;
   }
 
   void emit(size_t shape, std::optional<int64_t> rowid, Region region) {
@@ -161,6 +182,8 @@ class PageScanner {
   const std::vector<size_t>& m_tryShapes;
   const RecordSink& m_sink;
   MatchedRecord m_record;
+  uint32_t m_zerosFrom = 0, m_zerosEnd = 0;  // a run of zero bytes seen last
+  uint32_t m_widest = 0;                     // the most columns of the shapes tried
 };
 
 }  // namespace
