@@ -1,5 +1,6 @@
 #include "deepscan/record_match.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "recovery/serial_type.h"
@@ -11,10 +12,11 @@ constexpr uint32_t kMaxVarintLength = 9;
 
 // `limit`: values whose bodies do not end before it are left NULL (the end
 // of a record a later cell overwrote).
-void DecodeBody(const uint8_t* data, uint32_t bodyAt, MatchedRecord& out, uint32_t limit = UINT32_MAX) {
-  out.values.resize(out.serialTypes.size());
+void DecodeBody(const uint8_t* data, uint32_t bodyAt, MatchedRecord& out, uint32_t limit = UINT32_MAX,
+                uint32_t decodeColumns = UINT32_MAX) {
+  out.values.resize(std::min<size_t>(out.serialTypes.size(), decodeColumns));
   uint32_t at = bodyAt;
-  for (size_t i = 0; i < out.serialTypes.size(); ++i) {
+  for (size_t i = 0; i < out.values.size(); ++i) {
     const uint64_t t = out.serialTypes[i];
     const uint32_t width = static_cast<uint32_t>(SerialTypeWidth(static_cast<uint32_t>(t)));
     Value& v = out.values[i];
@@ -79,7 +81,7 @@ uint32_t ReadVarint(const uint8_t* data, uint32_t at, uint32_t limit, uint64_t& 
 }
 
 bool MatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint32_t limit, const TableShape& shape,
-                 MatchedRecord& out) {
+                 MatchedRecord& out, uint32_t decodeColumns) {
   out.serialTypes.clear();
   const uint32_t maxWidth = shape.maxWidth();
   if (maxWidth == 0 || at >= limit) return false;
@@ -95,7 +97,7 @@ bool MatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint32_t limit
     if (!ReadTypes(data, at + n, headerEnd, 0, shape, out, bodyLength)) return false;
     if (bodyLength > limit - headerEnd) return false;
     out.end = headerEnd + static_cast<uint32_t>(bodyLength);
-    DecodeBody(data, headerEnd, out);
+    DecodeBody(data, headerEnd, out, UINT32_MAX, decodeColumns);
     return true;
   }
 
@@ -152,7 +154,7 @@ bool MatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint32_t limit
   if (fullHeaderEnd != 0 && !fullFits && !exactEnd && shape.widthsSeen.count(maxWidth)) {
     out.serialTypes.resize(maxWidth);
     out.end = limit;
-    DecodeBody(data, fullHeaderEnd, out, limit);
+    DecodeBody(data, fullHeaderEnd, out, limit, decodeColumns);
     return true;
   }
   if (chosenScore < 0) return false;
@@ -160,7 +162,7 @@ bool MatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint32_t limit
   out.end = chosen.end;
   uint64_t body = 0;
   for (uint64_t t : out.serialTypes) body += SerialTypeWidth(static_cast<uint32_t>(t));
-  DecodeBody(data, chosen.end - static_cast<uint32_t>(body), out);
+  DecodeBody(data, chosen.end - static_cast<uint32_t>(body), out, UINT32_MAX, decodeColumns);
   return true;
 }
 

@@ -32,8 +32,10 @@ uint32_t ReadVarint(const uint8_t* data, uint32_t at, uint32_t limit, uint64_t& 
 // the header-length byte and the one-byte serial types of the first lost - 1
 // columns, which are taken from the shape's usual types. `at + lost` must not
 // lie before the range.
+// `decodeColumns`: only the values of the first columns are decoded (the
+// others are left out of `out.values`); every serial type is still read.
 bool MatchRecord(const uint8_t* data, uint32_t at, uint32_t lost, uint32_t limit, const TableShape& shape,
-                 MatchedRecord& out);
+                 MatchedRecord& out, uint32_t decodeColumns = UINT32_MAX);
 
 // False when MatchRecord with the same arguments is false for certain, read
 // from the first bytes alone: the scans of free space ask at every byte, and

@@ -1,5 +1,6 @@
 #include "deepscan/schema.h"
 
+#include <algorithm>
 #include <iterator>
 #include <set>
 #include <unordered_map>
@@ -249,9 +250,12 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
     // to know their pages.
     const bool allRows =
         k.source == Source::kData || k.source == Source::kRawContacts || k.source == Source::kDeletedContacts;
+    // Only the columns read below are decoded.
+    const uint32_t decode =
+        1 + static_cast<uint32_t>(std::max({0, k.rawContactId, k.mimetype, k.data1, k.displayName, k.timestamp}));
     walker.walk(k.root, static_cast<int32_t>(i), [&](int64_t rowid, const uint8_t* payload, uint32_t size) {
       if (!allRows && !learner.wantsMore()) return;
-      if (!MatchRecord(payload, 0, 0, size, loose, r) || r.end != size) return;
+      if (!MatchRecord(payload, 0, 0, size, loose, r, decode) || r.end != size) return;
       learner.add(r.serialTypes);
       switch (k.source) {
         case Source::kData: {
