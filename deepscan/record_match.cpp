@@ -66,6 +66,11 @@ bool ReadTypes(const uint8_t* data, uint32_t at, uint32_t headerEnd, uint32_t fi
 }  // namespace
 
 uint32_t ReadVarint(const uint8_t* data, uint32_t at, uint32_t limit, uint64_t& value) {
+  // Most varints of a record header are one byte.
+  if (at < limit && data[at] < 0x80) {
+    value = data[at];
+    return 1;
+  }
   value = 0;
   for (uint32_t i = 0; i < kMaxVarintLength; ++i) {
     if (at + i >= limit) return 0;
