@@ -76,9 +76,10 @@ class PageScanner {
         if (m_shapes.cellsOnly[s]) continue;
         const TableShape& shape = (*m_shapes.shapes)[s];
         int64_t rowid;
-        if (mayBeCell && MatchCell(m_page, at, end, shape, rowid, m_record)) {
+        if (mayBeCell && may(s, RecordStarts::kWholeCell) && MatchCell(m_page, at, end, shape, rowid, m_record)) {
           emit(s, rowid, region);
-        } else if (MayMatchRecord(m_page, at, 0, end, shape) && MatchRecord(m_page, at, 0, end, shape, m_record)) {
+        } else if (may(s, RecordStarts::kIntactHeader) && MayMatchRecord(m_page, at, 0, end, shape) &&
+                   MatchRecord(m_page, at, 0, end, shape, m_record)) {
           emit(s, std::nullopt, region);
         } else {
           continue;
@@ -103,7 +104,8 @@ class PageScanner {
       const TableShape& shape = (*m_shapes.shapes)[s];
       for (uint32_t prefix = kFreeblockHeaderSize - 1; prefix >= ShortestPrefix(shape); --prefix) {
         const uint32_t lost = kFreeblockHeaderSize - prefix;
-        if (!LostColumnsAreNull(shape, lost)) continue;
+        if (!may(s, static_cast<uint8_t>(RecordStarts::kLostOne << (lost - 1))) || !LostColumnsAreNull(shape, lost))
+          continue;
         if (at + prefix >= end) continue;
         if (MayMatchRecord(m_page, at + prefix, lost, end, shape) &&
             MatchRecord(m_page, at + prefix, lost, end, shape, m_record)) {
@@ -121,7 +123,7 @@ class PageScanner {
 
   // True when a record of `shape` begins behind a cell prefix at `at`.
   bool startsRecord(uint32_t at, uint32_t end, const TableShape& shape) {
-    MatchedRecord next;
+    MatchedRecord& next = m_next;
     for (uint32_t prefix = 2; prefix <= kFreeblockHeaderSize + 2; ++prefix) {
       const uint32_t lost = prefix < kFreeblockHeaderSize ? kFreeblockHeaderSize - prefix : 0;
       if (at + prefix < end && (lost == 0 || LostColumnsAreNull(shape, lost)) &&
@@ -132,13 +134,18 @@ class PageScanner {
     return false;
   }
 
+  // Fills m_ways for the shapes tried; false when no shape can begin at `at`.
   bool mayStartAt(uint32_t at, uint32_t end) {
-    if (m_shapes.starts.size() != m_shapes.shapes->size()) return true;
+    if (m_shapes.starts.size() != m_shapes.shapes->size()) return true;  // m_ways: every way
     if (m_page[at] == 0 && zeroedFrom(at + kFreeblockHeaderSize, end)) return false;
-    for (size_t s : m_tryShapes)
-      if (!m_shapes.cellsOnly[s] && m_shapes.starts[s].mayStartAt(m_page, at, end)) return true;
-    return false;
+    bool any = false;
+    for (size_t s : m_tryShapes) {
+      m_ways[s] = m_shapes.cellsOnly[s] ? 0 : m_shapes.starts[s].waysAt(m_page, at, end);
+      any = any || m_ways[s] != 0;
+    }
+    return any;
   }
+  bool may(size_t shape, uint8_t way) const { return (m_ways[shape] & way) != 0; }
 
   // A zero byte at a position, and zeros from `from` on for as many bytes
   // as the widest shape has columns (or to the range's end): no cell (its
@@ -182,6 +189,10 @@ class PageScanner {
   const std::vector<size_t>& m_tryShapes;
   const RecordSink& m_sink;
   MatchedRecord m_record;
+  MatchedRecord m_next;  // the record after one found, when its end must be another's start
+  // RecordStarts ways by shape at the position being read; every way when
+  // the shapes have no tables.
+  std::vector<uint8_t> m_ways = std::vector<uint8_t>(m_shapes.shapes->size(), 0xFF);
   uint32_t m_zerosFrom = 0, m_zerosEnd = 0;  // a run of zero bytes seen last
   uint32_t m_widest = 0;                     // the most columns of the shapes tried
 };
@@ -221,10 +232,10 @@ bool RecordStarts::mayBeHeader(const uint8_t* page, uint32_t at, uint32_t end) c
   return typesFit(page, at + 1, at + length, 0, m_width);
 }
 
-bool RecordStarts::mayStartAt(const uint8_t* page, uint32_t at, uint32_t end) const {
-  if (m_width == 0 || at >= end) return false;
-  // A record whose header length is intact.
-  if (mayBeHeader(page, at, end)) return true;
+uint8_t RecordStarts::waysAt(const uint8_t* page, uint32_t at, uint32_t end) const {
+  if (m_width == 0 || at >= end) return 0;
+  uint8_t ways = 0;
+  if (mayBeHeader(page, at, end)) ways |= kIntactHeader;
   // A record behind a cell prefix of 1 to 3 bytes: the freeblock header
   // took the prefix and the header's first `lost` bytes, so the bytes left,
   // from just past the freeblock header, are the types of column lost - 1
@@ -233,7 +244,8 @@ bool RecordStarts::mayStartAt(const uint8_t* page, uint32_t at, uint32_t end) co
   if (firstLeft < end) {
     for (uint32_t prefix = ShortestPrefixOf(m_isIndex); prefix < kFreeblockHeaderSize; ++prefix) {
       const uint32_t lost = kFreeblockHeaderSize - prefix;
-      if (m_lostAreNull[lost] && typesFit(page, firstLeft, end, lost - 1, std::max(m_minWidth, lost))) return true;
+      if (m_lostAreNull[lost] && typesFit(page, firstLeft, end, lost - 1, std::max(m_minWidth, lost)))
+        ways |= static_cast<uint8_t>(kLostOne << (lost - 1));
     }
   }
   // A whole cell: payload length and, on a table page, the rowid (varints),
@@ -242,10 +254,11 @@ bool RecordStarts::mayStartAt(const uint8_t* page, uint32_t at, uint32_t end) co
   for (int varints = m_isIndex ? 1 : 2; varints > 0; --varints) {
     uint32_t n = 0;
     while (n < 8 && recordAt + n < end && (page[recordAt + n] & 0x80)) ++n;
-    if (recordAt + n >= end) return false;  // a varint running past the range
+    if (recordAt + n >= end) return ways;  // a varint running past the range
     recordAt += n + 1;
   }
-  return mayBeHeader(page, recordAt, end);
+  if (mayBeHeader(page, recordAt, end)) ways |= kWholeCell;
+  return ways;
 }
 
 void AddRecordStarts(ScanShapes& shapes) {

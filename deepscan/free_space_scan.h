@@ -33,9 +33,16 @@ using RecordSink = std::function<void(const Recognised&)>;
 class RecordStarts {
  public:
   explicit RecordStarts(const TableShape& shape);
-  // True unless no record or cell of the shape (intact, behind a lost
-  // prefix of the freeblock header, or a whole cell) can begin at `at`.
-  bool mayStartAt(const uint8_t* page, uint32_t at, uint32_t end) const;
+  // The ways a record or cell of the shape may begin at `at`: a bit for
+  // each that the tables do not rule out; 0 when none can.
+  enum Way : uint8_t {
+    kIntactHeader = 1,  // a record whose header length is intact
+    kWholeCell = 2,     // a cell: payload length, rowid, record
+    kLostOne = 4,       // behind a freeblock header that took 1, 2 or 3 header bytes:
+                        // kLostOne << (lost - 1)
+  };
+  uint8_t waysAt(const uint8_t* page, uint32_t at, uint32_t end) const;
+  bool mayStartAt(const uint8_t* page, uint32_t at, uint32_t end) const { return waysAt(page, at, end) != 0; }
 
  private:
   bool mayBeHeader(const uint8_t* page, uint32_t at, uint32_t end) const;
