@@ -56,9 +56,9 @@ class RecordStarts {
 
   bool m_isIndex = false;
   uint32_t m_width = 0, m_minWidth = 0;
-  std::array<bool, 256> m_headerLength{};                     // a one-byte header length that fits, or a longer varint
-  std::array<std::array<bool, 256>, kColumns> m_type{};       // a one-byte serial type column c accepts, or a longer varint
-  std::array<bool, kFreeblockHeaderSize> m_lostAreNull{};     // the lost header bytes' columns are NULL in live rows
+  std::array<bool, 256> m_headerLength{};                // a one-byte header length that fits, or a longer varint
+  std::array<std::array<bool, 256>, kColumns> m_type{};  // a one-byte serial type column c accepts, or a longer varint
+  std::array<bool, kFreeblockHeaderSize> m_lostAreNull{};  // the lost header bytes' columns are NULL in live rows
 };
 
 struct ScanShapes {

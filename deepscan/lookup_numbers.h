@@ -21,7 +21,7 @@ std::string MinMatch(const std::string& number);
 struct LookupNumber {
   int64_t dataId = 0;
   int64_t rawContactId = 0;
-  std::string number;                   // normalized_number
+  std::string number;       // normalized_number
   std::string_view source;  // the piece's "table:place"
 };
 

@@ -150,8 +150,7 @@ class DataOwners {
   // one _id the later one counts.
   void Seal() {
     if (!m_sorted) {
-      std::stable_sort(m_pairs.begin(), m_pairs.end(),
-                       [](const Pair& a, const Pair& b) { return a.first < b.first; });
+      std::stable_sort(m_pairs.begin(), m_pairs.end(), [](const Pair& a, const Pair& b) { return a.first < b.first; });
       std::vector<Pair> unique;
       for (const Pair& p : m_pairs) {
         if (!unique.empty() && unique.back().first == p.first) unique.back() = p;
@@ -221,7 +220,7 @@ struct LiveContact {
 };
 struct LiveState {
   IdMap<LiveContact> contacts;  // by raw_contact_id
-  DataOwners dataOwner;                               // live data _id -> raw_contact_id
+  DataOwners dataOwner;         // live data _id -> raw_contact_id
 };
 
 }  // namespace cdv::deep

@@ -39,8 +39,13 @@ std::vector<TableShape> Shapes() {
 }
 
 std::vector<Column> DataColumns(std::mt19937& rng) {
-  return {Null(), Null(), Int(1 + rng() % 6), Int(1 + rng() % 5000), Text("+1 206-555-0" + std::to_string(rng() % 1000)),
-          Text(std::to_string(rng() % 4)), rng() % 2 ? Null() : Text("Mobile")};
+  return {Null(),
+          Null(),
+          Int(1 + rng() % 6),
+          Int(1 + rng() % 5000),
+          Text("+1 206-555-0" + std::to_string(rng() % 1000)),
+          Text(std::to_string(rng() % 4)),
+          rng() % 2 ? Null() : Text("Mobile")};
 }
 
 std::vector<Column> RawColumns(std::mt19937& rng) {
@@ -61,16 +66,12 @@ Bytes NoisyGap(std::mt19937& rng, size_t size) {
         // Rowids of one to nine varint bytes.
         piece = Cell(1 + (rng() >> (rng() % 32)) * (uint64_t{1} << (rng() % 32)), columns);
         break;
-      case 1:
-        piece = Record(columns);
-        break;
+      case 1: piece = Record(columns); break;
       case 2:
         piece = Cell(1 + rng() % 100000, columns);
         for (size_t i = 0; i < 4 && i < piece.size(); ++i) piece[i] = static_cast<uint8_t>(rng());
         break;
-      case 3:
-        piece.assign(1 + rng() % 64, 0);
-        break;
+      case 3: piece.assign(1 + rng() % 64, 0); break;
       default:
         piece.resize(1 + rng() % 48);
         for (uint8_t& b : piece) b = static_cast<uint8_t>(rng());

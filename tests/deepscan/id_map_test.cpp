@@ -20,7 +20,9 @@ TEST(IdMap, AgreesWithAStandardMap) {
   const int64_t edges[] = {0, -1, 1, INT64_MIN, INT64_MAX, int64_t{1} << 40, -(int64_t{1} << 40)};
   for (int i = 0; i < 200000; ++i) {
     // Mostly small dense ids, as raw contacts have, some anywhere.
-    const int64_t id = i % 97 == 0 ? edges[(i / 97) % 7] : i % 5 == 0 ? static_cast<int64_t>(rng()) : int64_t(rng() % 50000);
+    const int64_t id = i % 97 == 0  ? edges[(i / 97) % 7]
+                       : i % 5 == 0 ? static_cast<int64_t>(rng())
+                                    : int64_t(rng() % 50000);
     const int64_t value = static_cast<int64_t>(rng());
     const bool added = map.emplace(id, value).second;
     const bool expectedAdded = expected.emplace(id, value).second;
