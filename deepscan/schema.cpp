@@ -300,6 +300,18 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
   for (uint32_t root : schema.otherRoots) walker.walk(root, kPageOtherTree, [](int64_t, const uint8_t*, uint32_t) {});
 }
 
+namespace {
+
+// The provider's ids count up from 1, and a phone holds far fewer than 10^12
+// rows. A larger value read as an id is another column read as one: a time
+// in milliseconds since 1970 is above it from September 2001 on, and an
+// index of times and ids has the same shape as an index of two ids.
+constexpr int64_t kLargestRowId = 1000000000000;
+
+bool IsRowId(std::optional<int64_t> id) { return id && *id > 0 && *id < kLargestRowId; }
+
+}  // namespace
+
 bool AddPiece(const Schema& schema, const Recognised& rec, std::string_view source, Pieces& pieces,
               const std::function<bool()>& isNew) {
   const KnownShape& k = schema.known[rec.shape];
@@ -316,9 +328,9 @@ bool AddPiece(const Schema& schema, const Recognised& rec, std::string_view sour
     case Source::kData: {
       DataPiece p;
       const auto raw = Int(r, k.rawContactId);
-      if (!raw || *raw <= 0 || !knownMime(Int(r, k.mimetype), p.mime) || !fresh()) return false;
+      if (!IsRowId(raw) || !knownMime(Int(r, k.mimetype), p.mime) || !fresh()) return false;
       p.rawContactId = *raw;
-      if (rec.rowid && *rec.rowid > 0) p.dataId = rec.rowid;
+      if (IsRowId(rec.rowid)) p.dataId = rec.rowid;
       p.data1 = Text(r, k.data1);
       p.data2 = Text(r, k.data2);
       p.data3 = Text(r, k.data3);
@@ -335,7 +347,7 @@ bool AddPiece(const Schema& schema, const Recognised& rec, std::string_view sour
         const auto name = Text(r, k.displayName);
         if (key && name && !key->empty() && !name->empty()) pieces.sortKeyNames[*key].insert(*name);
       }
-      if (!rec.rowid || *rec.rowid <= 0) {
+      if (!IsRowId(rec.rowid)) {
         // Without its _id the row still tells that some contact was named
         // by one of its own values (DisplayNameSources: e-mail 10, phone
         // 20, organization 30).
@@ -358,7 +370,7 @@ bool AddPiece(const Schema& schema, const Recognised& rec, std::string_view sour
     case Source::kRawContactIndex: {
       const auto dataId = k.source == Source::kRawContactIndex ? rec.rowid : Int(r, k.dataId);
       const auto raw = Int(r, k.rawContactId);
-      if (!dataId || !raw || *dataId <= 0 || *raw <= 0 || !fresh()) return false;
+      if (!IsRowId(dataId) || !IsRowId(raw) || !fresh()) return false;
       LinkPiece link{*dataId, *raw, source};
       link.normalizedNumber = Text(r, k.normalizedNumber);
       link.minMatch = Text(r, k.minMatch);
@@ -369,7 +381,7 @@ bool AddPiece(const Schema& schema, const Recognised& rec, std::string_view sour
     }
     case Source::kContacts: {
       const auto raw = Int(r, k.rawContactId);
-      if (!rec.rowid || !raw || *raw <= 0 || !fresh()) return false;
+      if (!IsRowId(rec.rowid) || !IsRowId(raw) || !fresh()) return false;
       pieces.contactRows.push_back({*rec.rowid, *raw, source});
       return true;
     }
@@ -382,14 +394,14 @@ bool AddPiece(const Schema& schema, const Recognised& rec, std::string_view sour
     case Source::kSortKeyIndex: {
       const auto key = Text(r, k.sortKey);
       const auto raw = Int(r, k.rawContactId);
-      if (!key || !raw || *raw <= 0 || !fresh()) return false;
+      if (!key || !IsRowId(raw) || !fresh()) return false;
       pieces.sortKeys.push_back({*raw, *key, source});
       return true;
     }
     case Source::kMimeData1Index: {
       IndexValuePiece p;
       const auto data1 = Text(r, k.data1);
-      if (!rec.rowid || *rec.rowid <= 0 || !data1 || !knownMime(Int(r, k.mimetype), p.mime) || !fresh()) return false;
+      if (!IsRowId(rec.rowid) || !data1 || !knownMime(Int(r, k.mimetype), p.mime) || !fresh()) return false;
       if (p.mime == Mime::kOther) {
         pieces.otherDataIds.insert(*rec.rowid);
         return true;

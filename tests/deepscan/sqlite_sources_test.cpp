@@ -190,3 +190,22 @@ TEST(SqliteSources, EditedNumberIsAnEarlierValue) {
 }
 
 }  // namespace
+
+// An index of times and ids has the shape of an index of two ids, so a time
+// in milliseconds can be read as a raw contact's id; no phone has ids that
+// large, and a value that large is never taken as one.
+TEST(SqliteSources, IdsAsLargeAsTimesAreNoIds) {
+  cdvtest::TempDir dir;
+  const std::string db = dir.file("contacts2.db");
+  MiniPhone phone(db, "PRAGMA secure_delete=OFF;");
+  Fill(phone, 1000, 5);
+  PhoneContact timeSized = kTarget;
+  timeSized.rawContactId = 1714200800000;
+  phone.add(timeSized);
+  phone.add(cdvtest::SampleContact(2000));
+  phone.remove(timeSized.rawContactId, kDeletedAt);
+  phone.remove(2000, kDeletedAt);
+  const std::vector<RebuiltContact> deleted = Deleted(cdv::deep::RunDeepScan(db));
+  EXPECT_NE(cdvtest::Find(deleted, 2000), nullptr) << "a contact of an ordinary id comes back";
+  for (const RebuiltContact& c : deleted) EXPECT_LT(c.rawContactId, 1000000000000) << c.name;
+}
