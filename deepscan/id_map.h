@@ -1,9 +1,11 @@
 #pragma once
-// Maps and sets keyed by a row id (a raw_contact_id, a data _id), for the
-// rebuild's hundreds of thousands of lookups: an open-addressed table of
+// Maps and sets keyed by a row id (a raw_contact_id, a data _id), and an
+// index over sorted ids, for the rebuild's hundreds of thousands of
+// lookups. The maps are an open-addressed table of
 // ids over values kept in insertion order, in blocks of many entries. One
 // cache line per lookup, one allocation per block, and a value's address
 // never changes once added.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,14 +34,12 @@ class IdMap {
 
   // The entry of `id`, added with `value` when absent; true when added.
   std::pair<Entry*, bool> emplace(int64_t id, V value) {
-    if ((m_size + 1) * 2 > m_slots.size()) Grow(m_slots.size() * 2);
-    Slot& slot = m_slots[Locate(id)];
+    Slot& slot = SlotFor(id);
     if (slot.index) return {&At(slot.index - 1), false};
     return {&Append(slot, id, std::move(value)), true};
   }
   V& operator[](int64_t id) {
-    if ((m_size + 1) * 2 > m_slots.size()) Grow(m_slots.size() * 2);
-    Slot& slot = m_slots[Locate(id)];
+    Slot& slot = SlotFor(id);
     if (slot.index) return At(slot.index - 1).second;
     return Append(slot, id, V{}).second;
   }
@@ -73,6 +73,11 @@ class IdMap {
   static constexpr size_t kFirstSlots = 64;  // a power of two
   static constexpr size_t kBlockEntries = 256;
 
+  // The slot of `id`, or the empty one it would take, with room for one more.
+  Slot& SlotFor(int64_t id) {
+    if ((m_size + 1) * 2 > m_slots.size()) Grow(m_slots.size() * 2);
+    return m_slots[Locate(id)];
+  }
   Entry& At(size_t index) const { return m_blocks[index / kBlockEntries][index % kBlockEntries]; }
   Entry& Append(Slot& slot, int64_t id, V value) {
     if (m_size % kBlockEntries == 0) m_blocks.emplace_back(new Entry[kBlockEntries]);
@@ -145,6 +150,39 @@ class IdSet {
 
  private:
   IdMap<bool> m_map;
+};
+
+// Where to look for an id in a sorted sequence of hundreds of thousands:
+// the first id of every block of kBlock elements, small enough to stay in
+// cache, narrows a search to one block.
+class BlockIndex {
+ public:
+  static constexpr size_t kBlock = 16;
+
+  // `idAt(i)`: the id of element i of the sorted sequence of `size`.
+  template <typename IdAt>
+  void Build(size_t size, const IdAt& idAt) {
+    m_size = size;
+    m_blockFirst.clear();
+    for (size_t i = 0; i < size; i += kBlock) m_blockFirst.push_back(idAt(i));
+  }
+  void Clear() {
+    m_size = 0;
+    m_blockFirst.clear();
+  }
+  // True when built for a sequence of `size` elements.
+  bool Covers(size_t size) const { return m_size == size && m_blockFirst.size() == (size + kBlock - 1) / kBlock; }
+  // [first, last) of the one block that may hold `id`; empty when none can.
+  std::pair<size_t, size_t> BlockOf(int64_t id) const {
+    const auto block = std::upper_bound(m_blockFirst.begin(), m_blockFirst.end(), id);
+    if (block == m_blockFirst.begin()) return {0, 0};
+    const size_t first = static_cast<size_t>(block - m_blockFirst.begin() - 1) * kBlock;
+    return {first, std::min(first + kBlock, m_size)};
+  }
+
+ private:
+  std::vector<int64_t> m_blockFirst;
+  size_t m_size = 0;
 };
 
 }  // namespace cdv::deep

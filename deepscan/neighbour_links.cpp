@@ -26,18 +26,13 @@ void DataIdSlots::Seal(const std::vector<std::pair<int64_t, int64_t>>& owned) {
   }
   m_ids = std::move(ids);
   m_slots = std::move(slots);
-  m_blockFirst.clear();
-  for (size_t i = 0; i < m_ids.size(); i += kBlock) m_blockFirst.push_back(m_ids[i]);
+  m_blocks.Build(m_ids.size(), [&](size_t i) { return m_ids[i]; });
 }
 
 DataIdSlot& DataIdSlots::operator[](int64_t id) {
-  // The first id of every block, small enough to stay in cache, narrows the
-  // search to one block.
-  const auto block = std::upper_bound(m_blockFirst.begin(), m_blockFirst.end(), id);
-  assert(block != m_blockFirst.begin());
-  const size_t from = static_cast<size_t>(block - m_blockFirst.begin() - 1) * kBlock;
+  const auto [from, to] = m_blocks.BlockOf(id);
   const auto first = m_ids.begin() + static_cast<std::ptrdiff_t>(from);
-  const auto last = m_ids.begin() + static_cast<std::ptrdiff_t>(std::min(from + kBlock, m_ids.size()));
+  const auto last = m_ids.begin() + static_cast<std::ptrdiff_t>(to);
   const auto it = std::lower_bound(first, last, id);
   assert(it != last && *it == id);
   return m_slots[static_cast<size_t>(it - m_ids.begin())];

@@ -43,10 +43,9 @@ class DataIdSlots {
   const DataIdSlot& Slot(size_t i) const { return m_slots[i]; }
 
  private:
-  static constexpr size_t kBlock = 16;
   std::vector<int64_t> m_ids;
   std::vector<DataIdSlot> m_slots;
-  std::vector<int64_t> m_blockFirst;  // m_ids[0], m_ids[kBlock]...: made when sealed
+  BlockIndex m_blocks;  // built when sealed
 };
 
 struct NeighbourLink {

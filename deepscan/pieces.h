@@ -144,7 +144,7 @@ class DataOwners {
   void Add(int64_t dataId, int64_t rawContactId) {
     if (!m_pairs.empty() && m_pairs.back().first >= dataId) m_sorted = false;
     m_pairs.emplace_back(dataId, rawContactId);
-    m_blockFirst.clear();
+    m_blocks.Clear();
   }
   // Sorts when a damaged tree gave the rows out of order; of two rows with
   // one _id the later one counts.
@@ -159,20 +159,17 @@ class DataOwners {
       m_pairs = std::move(unique);
       m_sorted = true;
     }
-    m_blockFirst.clear();
-    for (size_t i = 0; i < m_pairs.size(); i += kBlock) m_blockFirst.push_back(m_pairs[i].first);
+    m_blocks.Build(m_pairs.size(), [&](size_t i) { return m_pairs[i].first; });
   }
   std::optional<int64_t> Find(int64_t dataId) const {
-    // The first _id of every block, small enough to stay in cache, narrows
-    // the search to one block of pairs.
-    if (m_blockFirst.size() != (m_pairs.size() + kBlock - 1) / kBlock)
-      return FindIn(m_pairs.begin(), m_pairs.end(), dataId);  // not sealed since the last row
-    const auto block = std::upper_bound(m_blockFirst.begin(), m_blockFirst.end(), dataId);
-    if (block == m_blockFirst.begin()) return std::nullopt;
-    const size_t from = static_cast<size_t>(block - m_blockFirst.begin() - 1) * kBlock;
+    // Not sealed since the last row: the whole list is searched.
+    const auto [from, to] =
+        m_blocks.Covers(m_pairs.size()) ? m_blocks.BlockOf(dataId) : std::make_pair(size_t{0}, m_pairs.size());
     const auto first = m_pairs.begin() + static_cast<std::ptrdiff_t>(from);
-    const auto last = m_pairs.begin() + static_cast<std::ptrdiff_t>(std::min(from + kBlock, m_pairs.size()));
-    return FindIn(first, last, dataId);
+    const auto last = m_pairs.begin() + static_cast<std::ptrdiff_t>(to);
+    const auto it = std::lower_bound(first, last, dataId, [](const Pair& p, int64_t id) { return p.first < id; });
+    if (it == last || it->first != dataId) return std::nullopt;
+    return it->second;
   }
   size_t Size() const { return m_pairs.size(); }
   const std::vector<Pair>& Pairs() const { return m_pairs; }
@@ -180,17 +177,9 @@ class DataOwners {
   std::vector<Pair>::const_iterator end() const { return m_pairs.end(); }
 
  private:
-  static constexpr size_t kBlock = 16;
-  using Iterator = std::vector<Pair>::const_iterator;
-  static std::optional<int64_t> FindIn(Iterator first, Iterator last, int64_t dataId) {
-    const auto it = std::lower_bound(first, last, dataId, [](const Pair& p, int64_t id) { return p.first < id; });
-    if (it == last || it->first != dataId) return std::nullopt;
-    return it->second;
-  }
-
   std::vector<Pair> m_pairs;
   bool m_sorted = true;
-  std::vector<int64_t> m_blockFirst;  // made when sealed
+  BlockIndex m_blocks;  // built when sealed
 };
 
 // A contact's few current numbers or addresses, each once: a short list
