@@ -41,8 +41,10 @@ std::wstring Env(const wchar_t* name) {
 void AppendUtf8Line(const std::wstring& path, const std::wstring& line) {
   if (path.empty()) return;
   // Several stand-ins may end at once; the log is opened exclusively and retried.
+  // A busy machine can hold the log for seconds: a line is given up only after
+  // a minute, since a missing line reads as a command that never ran.
   HANDLE file = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; attempt < 200 && file == INVALID_HANDLE_VALUE; ++attempt) {
+  for (int attempt = 0; attempt < 6000 && file == INVALID_HANDLE_VALUE; ++attempt) {
     file = CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) Sleep(10);
   }
