@@ -54,7 +54,7 @@ std::u16string LabelOr(const std::string& label, const char16_t* fallback) {
 }  // namespace
 
 std::u16string CardTimeText(const std::tm& local) {
-  char text[32];
+  char text[80];  // room for any int fields, so the text is never cut
   std::snprintf(text, sizeof text, "%04d-%02d-%02d\n%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   return AnsiToUtf16(text);
