@@ -21,11 +21,34 @@ constexpr uint32_t kIdTypeAt = kFreeblockHeaderSize;
 constexpr uint32_t kMimeAt = kIdTypeAt + 1;
 constexpr uint32_t kTextAt = kMimeAt + 1;
 constexpr int kFewestDigits = 5;  // shorter numbers are service codes, not contacts' numbers
-// Bytes looked through for the end of an entry whose header's size runs on.
+// Bytes looked through for the end of an entry whose header's size runs on:
+// a number's, and an e-mail address's or a name's.
 constexpr uint32_t kLongestNumber = 64;
+constexpr uint32_t kLongestValue = 160;
 // SQLite stores an integer in the narrowest serial type that holds it (0 and
 // 1 as types 8 and 9): the smallest value each width 1-4 holds.
 constexpr int64_t kNarrowest[kMaxRowidWidth + 1] = {0, 2, 0x80, 0x8000, 0x800000};
+
+// A mail domain: dot-separated labels of letters, digits and hyphens (or
+// UTF-8 letters), at least two, none empty. Bytes read past an address's
+// end, or an address cut short, rarely read as one.
+bool LooksLikeMailDomain(std::string_view domain) {
+  if (domain.find('.') == std::string_view::npos) return false;
+  char previous = '.';
+  for (char c : domain) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    const bool letterOrDigit = u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (c == '.') {
+      if (previous == '.' || previous == '-') return false;
+    } else if (c == '-') {
+      if (previous == '.') return false;
+    } else if (!letterOrDigit) {
+      return false;
+    }
+    previous = c;
+  }
+  return previous != '.' && previous != '-';
+}
 
 // Without its serial type a value's length is only known from where the
 // entry ends, so a phone number or an e-mail address must also read as one.
@@ -33,8 +56,9 @@ bool LooksLike(Mime mime, std::string_view text) {
   if (text.empty()) return false;
   if (mime == Mime::kEmail) {
     const size_t at = text.find('@');
-    return at != std::string_view::npos && at > 0 && at + 1 < text.size() &&
-           text.find_first_of(" \t,;<>()[]\\\"", 0) == std::string_view::npos;
+    if (at == std::string_view::npos || at == 0 || text.find_first_of(" \t,;<>()[]\\\"", 0) != std::string_view::npos)
+      return false;
+    return LooksLikeMailDomain(text.substr(at + 1));
   }
   if (mime != Mime::kPhone) return true;
   const char first = text[0];
@@ -77,15 +101,25 @@ class MimeIndexScanner {
       }
       // The head of a block that took in the entries freed after it: the
       // header's size runs past the entry, so each place where another
-      // entry starts is a possible end. Only numbers come this way, and the
-      // rebuild keeps only those phone_lookup confirms.
+      // entry starts is a possible end. A number may end at each of them
+      // (the rebuild keeps only those phone_lookup confirms); another value
+      // only at one, since a longer reading runs into the next entry's
+      // header bytes, which no text holds (the rebuild still keeps it only
+      // when something else vouches for its length).
       const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
       if (size > end - at) continue;
-      const uint32_t last = std::min(at + size, at + kLongestNumber);
+      const uint32_t last = std::min(at + size, at + kLongestValue);
+      MimeIndexEntry only;
+      int others = 0;
       for (uint32_t stop = at + kTextAt + 1; stop < last; ++stop) {
-        if (!startsEntry(stop, end) || clobbered(at, end, e, stop) == 0 || e.mime != Mime::kPhone) continue;
-        sink(e);
+        if (!startsEntry(stop, end) || clobbered(at, end, e, stop) == 0) continue;
+        if (e.mime == Mime::kPhone) {
+          if (stop < at + kLongestNumber) sink(e);
+        } else if (e.mime != Mime::kOrganization && ++others == 1) {
+          only = e;
+        }
       }
+      if (others == 1) sink(only);
     }
   }
 

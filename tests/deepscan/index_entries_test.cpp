@@ -149,4 +149,44 @@ TEST(IndexEntries, ContactRebuiltFromEntriesWhoseHeaderWasOverwritten) {
   EXPECT_EQ(result.contacts.size(), 3u);
 }
 
+// An e-mail address's entry at the head of a block that took in the entry
+// after it: the block's size runs on, so only where the next entry begins
+// tells where the address ends. Mimetype 1 is stored as serial type 9, so
+// nothing of the entry's header but the _id's type survives. name_lookup,
+// which ties the _id to a deleted contact, vouches for the length; a text
+// whose domain is no mail domain is left out even so.
+TEST(IndexEntries, MailAddressAtTheHeadOfAMergedBlock) {
+  TempDir dir;
+  const std::string db = dir.file("contacts2.db");
+  ExecSql(db, std::string(kSchema) +
+                  "INSERT INTO mimetypes VALUES (1,'vnd.android.cursor.item/email_v2');"
+                  "CREATE TABLE name_lookup (data_id INTEGER NOT NULL, raw_contact_id INTEGER NOT NULL,"
+                  " normalized_name TEXT NOT NULL, name_type INTEGER NOT NULL,"
+                  " PRIMARY KEY (data_id, normalized_name, name_type));");
+  constexpr int kEmail = 1;
+  LeafPage values(kPageSize);
+  FreeInOrder(values, {Concat({IndexCell({Int(kEmail), Text("bea.known@mail.example"), Int(7202)}),
+                               IndexCell({Int(kPhone), Text("+1 425 555 0177"), Int(7300)})}),
+                       Concat({IndexCell({Int(kEmail), Text("4@4810555"), Int(7212)}),
+                               IndexCell({Int(kPhone), Text("+1 425 555 0178"), Int(7301)})})});
+  WritePage(db, kPageSize, IndexRoot(db, "data_mimetype_data1_index"), IndexPage(values, kLeafIndex));
+
+  // name_lookup rows (data_id, raw_contact_id, normalized name, type 4: an
+  // e-mail address's), left whole in its page's gap.
+  LeafPage lookups(kPageSize);
+  lookups.gap(40, Concat({Cell(1, {Int(7202), Int(702), Text("bea.known"), Int(4)}),
+                          Cell(2, {Int(7212), Int(712), Text("4"), Int(4)})}));
+  WritePage(db, kPageSize, RootPageOf(db, "name_lookup"), lookups.build());
+
+  const cdv::deep::DeepScanResult result = cdv::deep::RunDeepScan(db);
+  ASSERT_EQ(result.status, cdv::deep::DeepScanStatus::kOk);
+  const RebuiltContact* bea = Find(result.contacts, 702);
+  ASSERT_NE(bea, nullptr);
+  ASSERT_EQ(bea->emails.size(), 1u);
+  EXPECT_EQ(bea->emails[0].address, "bea.known@mail.example");
+  EXPECT_TRUE(HasSource(*bea, "data_mimetype_data1_index:freeblock"));
+  for (const RebuiltContact& c : result.contacts)
+    for (const auto& e : c.emails) EXPECT_NE(e.address, "4@4810555");
+}
+
 }  // namespace
