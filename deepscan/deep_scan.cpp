@@ -123,7 +123,6 @@ void ScanSortKeyPages(const PageImages& images, const std::vector<bool>& repeate
     if (row.data1 && row.mime != Mime::kOther) keys.insert(*row.data1);
   for (const IndexValuePiece& entry : pieces.indexValues)
     if (entry.mime != Mime::kOther) keys.insert(entry.data1);
-  if (keys.empty()) return;
   for (std::string_view key : keys) scan.longestKey = std::max(scan.longestKey, key.size());
   scan.keyLengths.assign(scan.longestKey + 1, false);
   for (std::string_view key : keys) {
@@ -156,7 +155,9 @@ void ScanSortKeyPages(const PageImages& images, const std::vector<bool>& repeate
     const uint8_t* page = images.page(p);
     if (!page) continue;
     place = owners[p] == kPageFreelist ? "freelist" : nullptr;
+    scan.wholeEntriesAnyKey = owners[p] == static_cast<int32_t>(index);
     ScanSortKeyPage(page, images.pageSize, p, false, scan);
+    scan.wholeEntriesAnyKey = false;
   }
   for (size_t i = 0; i < images.images.size(); ++i) {
     if (images.isCurrent(i) || repeated[i]) continue;

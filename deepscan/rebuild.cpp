@@ -220,6 +220,25 @@ void NameByOwnValue(const std::set<std::string>& valueNames, const std::set<std:
     }
 }
 
+// Whether a sort key is its contact's display name: the provider keys names
+// in Chinese, Japanese and Korean script by their reading instead.
+bool IsOwnNameKey(std::string_view key) {
+  for (size_t i = 0; i < key.size();) {
+    const unsigned char lead = static_cast<unsigned char>(key[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (i + length > key.size()) return false;
+    uint32_t cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(key[i + k]) & 0x3F);
+    // Hangul Jamo, CJK radicals to Yi, Hangul syllables, CJK compatibility,
+    // half-width forms, and the supplementary ideographs.
+    if ((cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+        (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) || cp >= 0x20000)
+      return false;
+    i += length;
+  }
+  return !key.empty();
+}
+
 // A contact without a name row or raw_contacts row of its own is named by
 // its entries in the sort_key index: the entry carries its _id, and a
 // raw_contacts record holding that sort key gives the display name, when
@@ -231,9 +250,15 @@ std::optional<std::string> NameBySortKey(const Pieces& pieces, const std::vector
     const auto it = pieces.sortKeyNames.find(e->sortKey);
     if (it != pieces.sortKeyNames.end()) names.insert(it->second.begin(), it->second.end());
   }
+  if (names.empty()) {
+    // No record shows the key's display name: outside the scripts sorted by
+    // their reading, the key is the display name itself.
+    for (const SortKeyPiece* e : entries)
+      if (IsOwnNameKey(e->sortKey)) names.insert(e->sortKey);
+  }
   if (names.size() != 1 || !IsCleanText(*names.begin())) return std::nullopt;
   for (const SortKeyPiece* e : entries)
-    if (pieces.sortKeyNames.count(e->sortKey)) sources.emplace(e->source);
+    if (pieces.sortKeyNames.count(e->sortKey) || e->sortKey == *names.begin()) sources.emplace(e->source);
   return *names.begin();
 }
 

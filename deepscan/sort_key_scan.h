@@ -26,6 +26,9 @@ struct SortKeyEntry {
 struct SortKeyScan {
   const TableShape* shape = nullptr;  // the index: sort_key, rowid
   std::function<bool(std::string_view)> isKnownKey;
+  // Whole entries (their header intact) are taken whatever their key: on the
+  // index's own pages, where the free bytes are its own entries.
+  bool wholeEntriesAnyKey = false;
   size_t longestKey = 0;
   // The known keys' lengths by their first two bytes (big-endian), each list
   // ascending, to find an entry whose end nothing marks; and which lengths any

@@ -189,4 +189,34 @@ TEST(IndexEntries, MailAddressAtTheHeadOfAMergedBlock) {
     for (const auto& e : c.emails) EXPECT_NE(e.address, "4@4810555");
 }
 
+// The sort_key index's own page, emptied: its entries lie whole in the gap.
+// No record shows the display name behind a key; a Latin key is the display
+// name itself, a Chinese one is its reading on a phone, so names nobody.
+TEST(IndexEntries, WholeSortKeyEntryNamesItsContact) {
+  TempDir dir;
+  const std::string db = dir.file("contacts2.db");
+  ExecSql(db, kSchema);
+  LeafPage keys(kPageSize);
+  keys.gap(40, Concat({IndexCell({Text("Nina Smith"), Int(800)}), IndexCell({Text("王伟"), Int(801)})}));
+  WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key1_index"), IndexPage(keys, kLeafIndex));
+  // phone_lookup rows (data_id, raw_contact_id, normalized_number, min_match).
+  LeafPage lookups(kPageSize);
+  lookups.gap(40, Concat({Cell(1, {Int(8001), Int(800), Text("+14255550100"), Text("0010555")}),
+                          Cell(2, {Int(8011), Int(801), Text("+8613800138000"), Text("0008310")})}));
+  WritePage(db, kPageSize, RootPageOf(db, "phone_lookup"), lookups.build());
+
+  const cdv::deep::DeepScanResult result = cdv::deep::RunDeepScan(db);
+  ASSERT_EQ(result.status, cdv::deep::DeepScanStatus::kOk);
+  const RebuiltContact* nina = Find(result.contacts, 800);
+  ASSERT_NE(nina, nullptr);
+  EXPECT_EQ(nina->name, "Nina Smith");
+  ASSERT_EQ(nina->phones.size(), 1u);
+  EXPECT_EQ(nina->phones[0].number, "+14255550100");
+  EXPECT_TRUE(HasSource(*nina, "raw_contact_sort_key1_index:gap"));
+  const RebuiltContact* wang = Find(result.contacts, 801);
+  ASSERT_NE(wang, nullptr);
+  EXPECT_EQ(wang->name, "");
+  ASSERT_EQ(wang->phones.size(), 1u);
+}
+
 }  // namespace
