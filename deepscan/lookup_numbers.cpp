@@ -43,8 +43,10 @@ std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& lin
   for (const LinkPiece& link : links) {
     if (!link.normalizedNumber || !IsNormalizedNumber(*link.normalizedNumber)) continue;
     const std::string minMatch = MinMatch(*link.normalizedNumber);
-    const bool agrees = link.minMatch ? *link.minMatch == minMatch
-                                      : minMatchEntries.count({link.rawContactId, link.dataId, minMatch}) != 0;
+    // A row's own min_match may have been cut by a later cell; an entry of
+    // the min_match index naming the same raw contact and _id vouches as well.
+    const bool agrees = (link.minMatch && *link.minMatch == minMatch) ||
+                        minMatchEntries.count({link.rawContactId, link.dataId, minMatch}) != 0;
     if (agrees) checked.push_back({link.dataId, link.rawContactId, *link.normalizedNumber, link.source});
   }
   std::sort(checked.begin(), checked.end(), [](const LookupNumber& a, const LookupNumber& b) {
