@@ -220,23 +220,29 @@ void NameByOwnValue(const std::set<std::string>& valueNames, const std::set<std:
     }
 }
 
-// Whether a sort key is its contact's display name: the provider keys names
-// in Chinese, Japanese and Korean script by their reading instead.
+// Whether a sort key is its contact's display name. The provider keys a
+// Chinese name by its reading spelt in Latin letters beside the characters,
+// and a Japanese one by its kana reading when the contact has one; other
+// names, and names in those scripts it does not spell out, are their own key.
 bool IsOwnNameKey(std::string_view key) {
+  bool latinLetter = false, eastAsian = false;
   for (size_t i = 0; i < key.size();) {
     const unsigned char lead = static_cast<unsigned char>(key[i]);
     const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     if (i + length > key.size()) return false;
     uint32_t cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
     for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(key[i + k]) & 0x3F);
-    // Hangul Jamo, CJK radicals to Yi, Hangul syllables, CJK compatibility,
-    // half-width forms, and the supplementary ideographs.
-    if ((cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
-        (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) || cp >= 0x20000)
-      return false;
     i += length;
+    latinLetter = latinLetter || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z');
+    // Hiragana, katakana and their extensions, half-width katakana.
+    if ((cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0xFF66 && cp <= 0xFF9F))
+      return false;
+    // Hangul Jamo, CJK radicals to Yi, Hangul syllables, CJK compatibility
+    // ideographs, and the supplementary ideographs.
+    eastAsian = eastAsian || (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
+                (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) || cp >= 0x20000;
   }
-  return !key.empty();
+  return !key.empty() && !(eastAsian && latinLetter);
 }
 
 // A contact without a name row or raw_contacts row of its own is named by
@@ -358,6 +364,67 @@ bool LengthConfirmed(const Pieces& pieces, const LengthProofs& proofs, const Ind
   const auto keys = proofs.sortKeys.equal_range(entry.data1);
   return entry.mime == Mime::kName &&
          std::any_of(keys.first, keys.second, [&](const auto& key) { return key.second != entry.dataId; });
+}
+
+// A raw contact named by its own number (display name from a phone row) has
+// that number as typed for its sort key; an entry of the min_match index
+// naming the same raw contact with that number's last digits shows the row.
+struct NumberKey {
+  const SortKeyPiece* key = nullptr;
+  const LinkPiece* minMatch = nullptr;
+};
+
+bool ReadsAsNumber(std::string_view text) {
+  int digits = 0;
+  for (char ch : text) {
+    if (ch >= '0' && ch <= '9') {
+      ++digits;
+    } else if (std::string_view(" +-()./*#").find(ch) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return digits >= 5;
+}
+
+// Deleted raw contacts with such a key and entry; a raw contact with two
+// differing number keys gets none.
+IdMap<NumberKey> NumberKeys(const Pieces& pieces, const LiveState& live) {
+  IdMap<std::vector<const LinkPiece*>> minMatches;
+  for (const LinkPiece& link : pieces.links)
+    if (link.minMatch && !link.normalizedNumber) minMatches[link.rawContactId].push_back(&link);
+  IdMap<NumberKey> found;
+  IdSet ambiguous;
+  for (const SortKeyPiece& e : pieces.sortKeys) {
+    if (live.contacts.count(e.rawContactId) || !ReadsAsNumber(e.sortKey)) continue;
+    const auto entries = minMatches.find(e.rawContactId);
+    if (!entries) continue;
+    const std::string minMatch = MinMatch(std::string(e.sortKey));
+    for (const LinkPiece* link : entries->second) {
+      if (*link->minMatch != minMatch) continue;
+      const auto [slot, added] = found.emplace(e.rawContactId, NumberKey{&e, link});
+      if (!added && slot->second.key->sortKey != e.sortKey) ambiguous.insert(e.rawContactId);
+      break;
+    }
+  }
+  IdMap<NumberKey> kept;
+  for (const auto& entry : found)
+    if (!ambiguous.count(entry.first)) kept[entry.first] = entry.second;
+  return kept;
+}
+
+// The number of a number key on a contact it names, unless a number on it
+// already ends in the same digits.
+void AddNumberOfKey(const NumberKey& number, RebuiltContact& c) {
+  if (c.name != number.key->sortKey) return;
+  const std::string minMatch = MinMatch(c.name);
+  if (std::any_of(c.phones.begin(), c.phones.end(),
+                  [&](const RebuiltPhone& p) { return MinMatch(p.number) == minMatch; }))
+    return;
+  c.phones.push_back({c.name, std::nullopt, std::string()});
+  std::set<std::string> sources(c.sources.begin(), c.sources.end());
+  sources.emplace(number.key->source);
+  sources.emplace(number.minMatch->source);
+  c.sources.assign(sources.begin(), sources.end());
 }
 
 // A contact named by one of its own values (a number, an e-mail address,
@@ -703,6 +770,8 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
 
   IdMap<std::vector<const SortKeyPiece*>> sortKeys;
   for (const SortKeyPiece& e : pieces.sortKeys) sortKeys[e.rawContactId].push_back(&e);
+  const IdMap<NumberKey> numberKeys = NumberKeys(pieces, live);
+  for (const auto& entry : numberKeys) groups[entry.first];
 
   // A company several rows hold names none of the contacts holding it: a
   // contact named by it may be another one. A holder is a raw contact (a
@@ -754,6 +823,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
         }
         if (c.name.empty()) NameByOwnSortKey(keys->second, sharedCompanies, c);
       }
+      if (const auto number = numberKeys.find(id)) AddNumberOfKey(number->second, c);
       if (c.name.empty()) NameByOwnValue(pieces.valueNames, sharedCompanies, c);
       if (c.name.empty() && c.phones.empty() && c.emails.empty() && !c.company && !c.title) continue;
       const auto contact = contactOf.find(id);

@@ -190,33 +190,54 @@ TEST(IndexEntries, MailAddressAtTheHeadOfAMergedBlock) {
 }
 
 // The sort_key index's own page, emptied: its entries lie whole in the gap.
-// No record shows the display name behind a key; a Latin key is the display
-// name itself, a Chinese one is its reading on a phone, so names nobody.
+// No record shows the display name behind a key. A key is the display name
+// itself unless it is a reading: Latin letters spelling out Chinese
+// characters, or kana. A contact named by its number has that number as its
+// key, and the min_match index holds the number's last digits.
 TEST(IndexEntries, WholeSortKeyEntryNamesItsContact) {
   TempDir dir;
   const std::string db = dir.file("contacts2.db");
-  ExecSql(db, kSchema);
+  ExecSql(db, std::string(kSchema) +
+                  "CREATE INDEX phone_lookup_min_match_index ON phone_lookup "
+                  "(min_match,raw_contact_id,data_id);");
   LeafPage keys(kPageSize);
-  keys.gap(40, Concat({IndexCell({Text("Nina Smith"), Int(800)}), IndexCell({Text("王伟"), Int(801)})}));
+  keys.gap(40, Concat({IndexCell({Text("Nina Smith"), Int(800)}), IndexCell({Text("WANG 王 WEI 伟"), Int(801)}),
+                       IndexCell({Text("王伟"), Int(802)}), IndexCell({Text("やまだ"), Int(803)}),
+                       IndexCell({Text("0637 110293"), Int(804)})}));
   WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key1_index"), IndexPage(keys, kLeafIndex));
   // phone_lookup rows (data_id, raw_contact_id, normalized_number, min_match).
   LeafPage lookups(kPageSize);
-  lookups.gap(40, Concat({Cell(1, {Int(8001), Int(800), Text("+14255550100"), Text("0010555")}),
-                          Cell(2, {Int(8011), Int(801), Text("+8613800138000"), Text("0008310")})}));
+  Bytes rows;
+  for (int64_t raw = 800; raw <= 803; ++raw)
+    rows = Concat({rows, Cell(raw, {Int(raw * 10), Int(raw), Text("+1425555010" + std::to_string(raw - 800)),
+                                    Text(std::to_string(raw - 800) + "010555")})});
+  lookups.gap(40, rows);
   WritePage(db, kPageSize, RootPageOf(db, "phone_lookup"), lookups.build());
+  // The min_match index: (min_match, raw_contact_id, data _id, rowid).
+  LeafPage minMatches(kPageSize);
+  minMatches.gap(40, IndexCell({Text("3920117"), Int(804), Int(8040), Int(5)}));
+  WritePage(db, kPageSize, IndexRoot(db, "phone_lookup_min_match_index"), IndexPage(minMatches, kLeafIndex));
 
   const cdv::deep::DeepScanResult result = cdv::deep::RunDeepScan(db);
   ASSERT_EQ(result.status, cdv::deep::DeepScanStatus::kOk);
-  const RebuiltContact* nina = Find(result.contacts, 800);
-  ASSERT_NE(nina, nullptr);
-  EXPECT_EQ(nina->name, "Nina Smith");
-  ASSERT_EQ(nina->phones.size(), 1u);
-  EXPECT_EQ(nina->phones[0].number, "+14255550100");
-  EXPECT_TRUE(HasSource(*nina, "raw_contact_sort_key1_index:gap"));
-  const RebuiltContact* wang = Find(result.contacts, 801);
-  ASSERT_NE(wang, nullptr);
-  EXPECT_EQ(wang->name, "");
-  ASSERT_EQ(wang->phones.size(), 1u);
+  const struct {
+    int64_t raw;
+    const char* name;
+    const char* number;
+  } expected[] = {{800, "Nina Smith", "+14255550100"},
+                  {801, "", "+14255550101"},
+                  {802, "王伟", "+14255550102"},
+                  {803, "", "+14255550103"},
+                  {804, "0637 110293", "0637 110293"}};
+  for (const auto& e : expected) {
+    const RebuiltContact* c = Find(result.contacts, e.raw);
+    ASSERT_NE(c, nullptr) << e.raw;
+    EXPECT_EQ(c->name, e.name) << e.raw;
+    ASSERT_EQ(c->phones.size(), 1u) << e.raw;
+    EXPECT_EQ(c->phones[0].number, e.number) << e.raw;
+  }
+  EXPECT_TRUE(HasSource(*Find(result.contacts, 800), "raw_contact_sort_key1_index:gap"));
+  EXPECT_TRUE(HasSource(*Find(result.contacts, 804), "phone_lookup_min_match_index:gap"));
 }
 
 }  // namespace
