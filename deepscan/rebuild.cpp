@@ -116,12 +116,33 @@ Entry* FindValue(std::vector<Entry>& list, const std::string& value, std::string
   return nullptr;
 }
 
+// A row whose type column holds something else than a type code: a later
+// cell overwrote the row's end, and may have changed the last bytes of its
+// value as well.
+bool EndOverwritten(const Row& row) { return row.data2 && !row.data2->empty() && !TypeCode(row.data2); }
+
+// Whether `value` reads as `other` with its last character changed or cut.
+bool SpoiltCopyOf(const std::string& value, const std::string& other) {
+  if (value == other || value.empty() || value.size() > other.size()) return false;
+  size_t keep = value.size() - 1;
+  while (keep > 0 && (static_cast<unsigned char>(value[keep]) & 0xC0) == 0x80) --keep;  // the last character's start
+  return value.compare(0, keep, other, 0, keep) == 0;
+}
+
 // Phones and e-mails of `rows`, each value once; a later row fills in a type
-// an earlier copy of the same value lacked.
+// an earlier copy of the same value lacked. The value of a row whose end was
+// overwritten is left out when another row holds it whole.
 void AddValues(const std::vector<Row>& rows, RebuiltContact& c, const LiveContact* live) {
+  auto spoilt = [&](const Row& row) {
+    if (!EndOverwritten(row)) return false;
+    return std::any_of(rows.begin(), rows.end(), [&](const Row& other) {
+      return other.mime == row.mime && !EndOverwritten(other) && Clean(other.data1) &&
+             SpoiltCopyOf(*row.data1, *other.data1);
+    });
+  };
   for (const Row& r : rows) {
     const Row* row = &r;
-    if (!Clean(row->data1)) continue;
+    if (!Clean(row->data1) || spoilt(r)) continue;
     const std::string& value = *row->data1;
     const std::optional<int> type = TypeCode(row->data2);
     if (row->mime == Mime::kPhone) {
@@ -427,6 +448,25 @@ void AddNumberOfKey(const NumberKey& number, RebuiltContact& c) {
   c.sources.assign(sources.begin(), sources.end());
 }
 
+// A number entry whose data _id other records show to be another row: a row
+// phone_lookup holds other numbers for (records that check out), or a name
+// or e-mail row (name_lookup ties it). A later cell changed the entry's last
+// bytes, its _id, while its header stayed whole.
+bool Contradicted(const IndexValuePiece& entry, const std::vector<LookupNumber>& lookupNumbers,
+                  const IdSet& namedRowIds) {
+  if (entry.mime != Mime::kPhone) return false;
+  if (namedRowIds.count(entry.dataId)) return true;
+  const auto first = std::lower_bound(lookupNumbers.begin(), lookupNumbers.end(), entry.dataId,
+                                      [](const LookupNumber& n, int64_t id) { return n.dataId < id; });
+  const std::string minMatch = MinMatch(entry.data1);
+  bool other = false;
+  for (auto it = first; it != lookupNumbers.end() && it->dataId == entry.dataId; ++it) {
+    if (MinMatch(it->number) == minMatch) return false;
+    other = true;
+  }
+  return other;
+}
+
 // A contact named by one of its own values (a number, an e-mail address,
 // its company) has that value as its sort key: an entry carrying the
 // contact's _id whose key is exactly one of the values on it names it.
@@ -649,9 +689,11 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
 
   LengthProofs proofs{WholeCopies(pieces), NamedRowIds(pieces, live), {}};
   for (const SortKeyPiece& e : pieces.sortKeys) proofs.sortKeys.emplace(e.sortKey, e.rawContactId);
+  const std::vector<LookupNumber> lookupNumbers = CheckedLookupNumbers(pieces.links);
   std::vector<const IndexValuePiece*> entries;
   for (const IndexValuePiece& entry : pieces.indexValues)
-    if (LengthConfirmed(pieces, proofs, entry)) entries.push_back(&entry);
+    if (LengthConfirmed(pieces, proofs, entry) && !Contradicted(entry, lookupNumbers, proofs.namedRowIds))
+      entries.push_back(&entry);
 
   // Every data _id known, with its raw contact when a piece or the live
   // state names one, for the rows tied in only by their neighbours.
@@ -727,7 +769,6 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
 
   // Numbers of deleted contacts that only phone_lookup holds, where no piece
   // or live row gives their data _id to another raw contact.
-  const std::vector<LookupNumber> lookupNumbers = CheckedLookupNumbers(pieces.links);
   for (const LookupNumber& n : lookupNumbers) {
     if (live.contacts.count(n.rawContactId) || ownerOf(n.dataId) != n.rawContactId) continue;
     Group& g = groups[n.rawContactId];

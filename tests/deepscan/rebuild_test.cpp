@@ -20,6 +20,14 @@ DataPiece Row(int64_t raw, Mime mime, std::string data1, std::optional<std::stri
   return p;
 }
 
+LinkPiece Lookup(int64_t dataId, int64_t raw, const char* source, std::optional<std::string> normalized,
+                 std::optional<std::string> minMatch) {
+  LinkPiece link{dataId, raw, source};
+  link.normalizedNumber = std::move(normalized);
+  link.minMatch = std::move(minMatch);
+  return link;
+}
+
 TEST(Rebuild, GroupsByRawContactAndNeverJoinsTwo) {
   Pieces pieces;
   DataPiece name = Row(5, Mime::kName, "Ana Ruiz", "Ana");
@@ -136,6 +144,66 @@ TEST(Rebuild, ATypeCodeIsDecimalTextOrUnknown) {
     ASSERT_EQ(out.size(), 1u);
     ASSERT_EQ(out[0].phones.size(), 1u);
     EXPECT_EQ(out[0].phones[0].type, type) << testing::PrintToString(data2);
+  }
+}
+
+// A row whose type column a later cell overwrote may have lost its value's
+// last character too: that value stays out when another row of the contact
+// holds it whole, and counts as it is when none does.
+TEST(Rebuild, ValueOfARowWithItsEndOverwritten) {
+  const struct {
+    const char* what;
+    std::vector<DataPiece> rows;
+    std::vector<std::string> emails;
+  } cases[] = {
+      {"a whole copy beside it",
+       {Row(9, Mime::kEmail, "ann@mail.example", "1"), Row(9, Mime::kEmail, "ann@mail.exampl]", "\xef\xbf\xbd")},
+       {"ann@mail.example"}},
+      {"cut, with a whole copy",
+       {Row(9, Mime::kEmail, "ann@mail.exampl", "\r"), Row(9, Mime::kEmail, "ann@mail.example")},
+       {"ann@mail.example"}},
+      {"no other copy", {Row(9, Mime::kEmail, "ann@mail.exampl]", "\r")}, {"ann@mail.exampl]"}},
+      {"its type whole: two addresses",
+       {Row(9, Mime::kEmail, "ann@mail.example"), Row(9, Mime::kEmail, "ann@mail.exampl", "2")},
+       {"ann@mail.example", "ann@mail.exampl"}},
+  };
+  for (const auto& c : cases) {
+    Pieces pieces;
+    pieces.data = c.rows;
+    const auto out = Rebuild(pieces, {});
+    ASSERT_EQ(out.size(), 1u) << c.what;
+    std::vector<std::string> emails;
+    for (const RebuiltEmail& e : out[0].emails) emails.push_back(e.address);
+    EXPECT_EQ(emails, c.emails) << c.what;
+  }
+}
+
+// A number entry whose header survived whole can still have had its last
+// bytes, its _id, changed by a later cell. When phone_lookup's checked
+// records hold another number for that _id, or name_lookup ties it (a name
+// or e-mail row), the entry is left out.
+TEST(Rebuild, NumberEntryContradictedByTheRecordsOfItsId) {
+  const std::string n = "+14255550101";
+  const struct {
+    const char* what;
+    std::vector<LinkPiece> links;
+    bool kept;
+  } cases[] = {
+      {"phone_lookup holds the same number", {Lookup(900, 7, "phone_lookup:gap", n, "1010555")}, true},
+      {"phone_lookup holds another number", {Lookup(900, 7, "phone_lookup:gap", "+14255550199", "9910555")}, false},
+      {"name_lookup ties the _id", {{900, 7, "name_lookup:gap"}}, false},
+  };
+  for (const auto& c : cases) {
+    Pieces pieces;
+    pieces.indexValues = {{900, Mime::kPhone, "+1 425-555-0101", "data_mimetype_data1_index:freeblock"}};
+    pieces.links = c.links;
+    pieces.links.push_back({901, 7, "phone_lookup:gap"});
+    pieces.rawContacts = {{7, std::string("Ann Lee"), std::nullopt, "raw_contacts:gap"}};
+    const auto out = Rebuild(pieces, {});
+    ASSERT_EQ(out.size(), 1u) << c.what;
+    bool found = false;
+    for (const RebuiltPhone& p : out[0].phones) found = found || p.number == "+1 425-555-0101";
+    EXPECT_EQ(found, c.kept) << c.what;
   }
 }
 
