@@ -14,14 +14,7 @@
 namespace {
 
 using namespace cdv::deep;
-
-LinkPiece Lookup(int64_t dataId, int64_t raw, const char* source, std::optional<std::string> normalized,
-                 std::optional<std::string> minMatch) {
-  LinkPiece link{dataId, raw, source};
-  link.normalizedNumber = std::move(normalized);
-  link.minMatch = std::move(minMatch);
-  return link;
-}
+using cdvtest::Lookup;
 
 std::vector<std::string> NumbersOf(const std::vector<RebuiltContact>& contacts, int64_t raw) {
   std::vector<std::string> numbers;

@@ -184,4 +184,12 @@ bool HasSource(const cdv::deep::RebuiltContact& contact, const std::string& sour
   return std::find(contact.sources.begin(), contact.sources.end(), source) != contact.sources.end();
 }
 
+cdv::deep::LinkPiece Lookup(int64_t dataId, int64_t raw, const char* source, std::optional<std::string> normalized,
+                            std::optional<std::string> minMatch) {
+  cdv::deep::LinkPiece link{dataId, raw, source};
+  link.normalizedNumber = std::move(normalized);
+  link.minMatch = std::move(minMatch);
+  return link;
+}
+
 }  // namespace cdvtest

@@ -6,10 +6,12 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "deepscan/pieces.h"
 #include "deepscan/rebuilt_contact.h"
 
 namespace cdvtest {
@@ -61,5 +63,10 @@ PhoneContact SampleContact(int64_t rawContactId);
 const cdv::deep::RebuiltContact* Find(const std::vector<cdv::deep::RebuiltContact>& contacts, int64_t id);
 // True when `source` ("table:place") is among the contact's sources.
 bool HasSource(const cdv::deep::RebuiltContact& contact, const std::string& source);
+
+// A phone_lookup piece: a row (both forms of the number) or an entry of one
+// of its indexes (one form).
+cdv::deep::LinkPiece Lookup(int64_t dataId, int64_t raw, const char* source, std::optional<std::string> normalized,
+                            std::optional<std::string> minMatch);
 
 }  // namespace cdvtest

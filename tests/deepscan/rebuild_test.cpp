@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "deepscan/rebuild.h"
+#include "tests/deepscan/mini_phone.h"
 
 namespace {
 
 using namespace cdv::deep;
+using cdvtest::Lookup;
 
 DataPiece Row(int64_t raw, Mime mime, std::string data1, std::optional<std::string> data2 = std::nullopt,
               std::optional<int64_t> dataId = std::nullopt) {
@@ -18,14 +20,6 @@ DataPiece Row(int64_t raw, Mime mime, std::string data1, std::optional<std::stri
   p.dataId = dataId;
   p.source = "data:freeblock";
   return p;
-}
-
-LinkPiece Lookup(int64_t dataId, int64_t raw, const char* source, std::optional<std::string> normalized,
-                 std::optional<std::string> minMatch) {
-  LinkPiece link{dataId, raw, source};
-  link.normalizedNumber = std::move(normalized);
-  link.minMatch = std::move(minMatch);
-  return link;
 }
 
 TEST(Rebuild, GroupsByRawContactAndNeverJoinsTwo) {
