@@ -362,6 +362,8 @@ struct LengthProofs {
   IdSet namedRowIds;
   // Texts of the sort_key index's entries, each with the raw contact it names.
   std::unordered_multimap<std::string_view, int64_t> sortKeys;
+  // min_match of phone_lookup rows and min_match index entries, by data _id.
+  std::unordered_multimap<int64_t, std::string_view> minMatches;
 };
 
 // A name or e-mail entry whose length came from where its free block ended
@@ -375,6 +377,13 @@ bool LengthConfirmed(const Pieces& pieces, const LengthProofs& proofs, const Ind
   if (!entry.lengthFromFreeblock) return true;
   if (entry.mime == Mime::kPhone) {
     if (ConfirmedByLookup(pieces, entry)) return true;
+    // min_match holds the number's last digits: a number cut short ends in
+    // others.
+    const auto matches = proofs.minMatches.equal_range(entry.dataId);
+    const std::string minMatch = MinMatch(entry.data1);
+    if (minMatch.size() == kMatchDigits &&
+        std::any_of(matches.first, matches.second, [&](const auto& m) { return m.second == minMatch; }))
+      return true;
     // An end proven by its _id's bytes, unless phone_lookup holds another
     // number for that _id.
     return entry.endProven && pieces.lookupNumbers.count(entry.dataId) == 0;
@@ -687,8 +696,10 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   for (const LinkPiece& link : pieces.links) links.emplace_back(link.dataId, &link);
   std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  LengthProofs proofs{WholeCopies(pieces), NamedRowIds(pieces, live), {}};
+  LengthProofs proofs{WholeCopies(pieces), NamedRowIds(pieces, live), {}, {}};
   for (const SortKeyPiece& e : pieces.sortKeys) proofs.sortKeys.emplace(e.sortKey, e.rawContactId);
+  for (const LinkPiece& link : pieces.links)
+    if (link.minMatch) proofs.minMatches.emplace(link.dataId, *link.minMatch);
   const std::vector<LookupNumber> lookupNumbers = CheckedLookupNumbers(pieces.links);
   std::vector<const IndexValuePiece*> entries;
   for (const IndexValuePiece& entry : pieces.indexValues)

@@ -237,6 +237,10 @@ TEST(Rebuild, OverwrittenIndexEntriesKeptOnlyWithProofOfTheirEnd) {
       {"a number whose end is proven but phone_lookup holds another number for its _id",
        entry(806, Mime::kPhone, "+1 425 555 0102", true), false},
       {"a number phone_lookup confirms", entry(807, Mime::kPhone, "+1 425 555 0103", false), true},
+      {"a number whose last digits the min_match index holds for its _id",
+       entry(812, Mime::kPhone, "+1 425 555 0104", false), true},
+      {"a number cut short: the min_match index holds other last digits for its _id",
+       entry(812, Mime::kPhone, "+1 425 555 01", false), false},
       {"an e-mail whose _id name_lookup ties to a deleted contact", entry(808, Mime::kEmail, "d@x.example", false),
        true},
       {"a name whose _id name_lookup ties to a deleted contact", entry(809, Mime::kName, "Alan Turing", false), true},
@@ -248,7 +252,8 @@ TEST(Rebuild, OverwrittenIndexEntriesKeptOnlyWithProofOfTheirEnd) {
     Pieces pieces;
     pieces.links = {{c.entry.dataId, 70, "data_raw_contact_id:freeblock"},
                     {808, 70, "name_lookup:freeblock"},
-                    {809, 70, "name_lookup_index:freeblock"}};
+                    {809, 70, "name_lookup_index:freeblock"},
+                    Lookup(812, 70, "phone_lookup_min_match_index:freeblock", std::nullopt, "4010555")};
     pieces.sortKeys = {{70, "Edsger Dijkstra", "raw_contact_sort_key1_index:freeblock"},
                        {811, "Tho", "raw_contact_sort_key1_index:freeblock"}};
     pieces.data = {Row(71, Mime::kEmail, "c@x.example", "1")};
