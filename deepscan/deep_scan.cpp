@@ -109,13 +109,15 @@ class NewPieces {
 // its pages in the current state, freelist pages and every older page image
 // (their cells were read with the other shapes).
 void ScanSortKeyPages(const PageImages& images, const std::vector<bool>& repeated, const Schema& schema,
-                      TreeWalker& walker, Pieces& pieces, SourceNames& names, NewPieces& isNew) {
+                      TreeWalker& walker, int64_t maxRawContactId, Pieces& pieces, SourceNames& names,
+                      NewPieces& isNew) {
   size_t index = schema.known.size();
   for (size_t i = 0; i < schema.known.size(); ++i)
     if (schema.known[i].source == Source::kSortKeyIndex) index = i;
   if (index == schema.known.size()) return;
   SortKeyScan scan;
   scan.shape = &schema.shapes[index];
+  scan.maxRawContactId = maxRawContactId;
   // Keys a raw_contacts record shows, and values a contact may be named by.
   std::unordered_set<std::string_view> keys;
   for (const auto& entry : pieces.sortKeyNames) keys.insert(entry.first);
@@ -155,15 +157,26 @@ void ScanSortKeyPages(const PageImages& images, const std::vector<bool>& repeate
     const uint8_t* page = images.page(p);
     if (!page) continue;
     place = owners[p] == kPageFreelist ? "freelist" : nullptr;
-    scan.wholeEntriesAnyKey = owners[p] == static_cast<int32_t>(index);
+    scan.wholeEntriesAnyKey = scan.freedEntriesAnyKey = owners[p] == static_cast<int32_t>(index);
     ScanSortKeyPage(page, images.pageSize, p, false, scan);
-    scan.wholeEntriesAnyKey = false;
+    scan.wholeEntriesAnyKey = scan.freedEntriesAnyKey = false;
   }
   for (size_t i = 0; i < images.images.size(); ++i) {
     if (images.isCurrent(i) || repeated[i]) continue;
     place = OriginPlace(images.images[i].origin);
     ScanSortKeyPage(images.image(i), images.pageSize, images.images[i].pageNo, false, scan);
   }
+}
+
+// The largest raw contact _id anything names: live rows, and pieces that
+// carry one beside other columns.
+int64_t LargestRawContactId(const Pieces& pieces, const LiveState& live) {
+  int64_t largest = 0;
+  for (const auto& entry : live.contacts) largest = std::max(largest, entry.first);
+  for (const DataPiece& row : pieces.data) largest = std::max(largest, row.rawContactId);
+  for (const RawContactPiece& row : pieces.rawContacts) largest = std::max(largest, row.rawContactId);
+  for (const LinkPiece& link : pieces.links) largest = std::max(largest, link.rawContactId);
+  return largest;
 }
 
 }  // namespace
@@ -290,7 +303,7 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
     clobberedEntries(data, image.pageNo, OriginPlace(image.origin));
   }
 
-  ScanSortKeyPages(images, repeated, schema, walker, pieces, names, isNew);
+  ScanSortKeyPages(images, repeated, schema, walker, LargestRawContactId(pieces, live), pieces, names, isNew);
 
   result.contacts = Rebuild(pieces, live);
   result.summary.pagesRead = static_cast<int64_t>(images.images.size());

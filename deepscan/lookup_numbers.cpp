@@ -41,6 +41,13 @@ std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& lin
 
   std::vector<LookupNumber> checked;
   for (const LinkPiece& link : links) {
+    // A number shorter than min_match's seven characters (an emergency or
+    // service number) is all there, reversed.
+    if (link.minMatch && !link.normalizedNumber && link.minMatch->size() < kMinMatchLength) {
+      const std::string number(link.minMatch->rbegin(), link.minMatch->rend());
+      if (IsNormalizedNumber(number)) checked.push_back({link.dataId, link.rawContactId, number, link.source});
+      continue;
+    }
     if (!link.normalizedNumber || !IsNormalizedNumber(*link.normalizedNumber)) continue;
     const std::string minMatch = MinMatch(*link.normalizedNumber);
     // A row's own min_match may have been cut by a later cell; an entry of

@@ -28,9 +28,11 @@ struct LookupNumber {
 // The numbers whose record checks out: a phone_lookup row whose min_match is
 // its normalized number's, or a row or an entry of the index on
 // normalized_number together with an entry of the index on min_match naming
-// the same raw contact and data _id, with the min_match of its number. Only dialable
-// text is a normalized number. A data _id whose checked records name two
-// raw contacts gives nothing. Ordered by data _id.
+// the same raw contact and data _id, with the min_match of its number; or an
+// entry of the min_match index shorter than seven characters, which holds
+// its whole number. Only dialable text is a normalized number. A data _id
+// whose checked records name two raw contacts gives nothing. Ordered by
+// data _id.
 std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& links);
 
 }  // namespace cdv::deep

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/codepage.h"
 #include "deepscan/btree_walk.h"
 #include "deepscan/record_match.h"
 #include "recovery/btree_page.h"
@@ -12,9 +13,33 @@ namespace {
 
 constexpr uint32_t kMaxRowidWidth = 3;  // serial types 1-3: _id up to 2^23
 
+// SQLite stores an integer in the narrowest serial type that holds it: an
+// _id read with a wider type than it needs was read from the wrong bytes.
+bool FitsWidth(int64_t value, uint32_t width) {
+  const int64_t floor = width == 1 ? 1 : int64_t{1} << (8 * (width - 1) - 1);
+  return value >= floor && value < (int64_t{1} << (8 * width - 1));
+}
+
+// Text a display name may be: valid UTF-8 without control characters.
+bool IsCleanKey(std::string_view text) {
+  if (text.empty() || !IsValidUtf8(text)) return false;
+  for (unsigned char ch : text)
+    if (ch < 0x20 || ch == 0x7F) return false;
+  return true;
+}
+
+// Big-endian _id of `width` bytes at `at`, 0 when it cannot be one.
+int64_t ReadRowid(const uint8_t* page, uint32_t at, uint32_t width, int64_t maxRowid) {
+  if (page[at] & 0x80) return 0;  // a negative _id
+  int64_t value = 0;
+  for (uint32_t b = at; b < at + width; ++b) value = (value << 8) | page[b];
+  return FitsWidth(value, width) && value <= maxRowid ? value : 0;
+}
+
 class SortKeyScanner {
  public:
-  SortKeyScanner(const uint8_t* page, const SortKeyScan& scan) : m_page(page), m_scan(scan) {}
+  SortKeyScanner(const uint8_t* page, uint32_t pageSize, const SortKeyScan& scan)
+      : m_page(page), m_pageSize(pageSize), m_scan(scan) {}
 
   // An intact entry at `at`; moves `at` past it.
   bool cell(uint32_t& at, uint32_t limit, Region region) {
@@ -36,24 +61,43 @@ class SortKeyScanner {
     uint32_t at = begin;
     while (at + kFreeblockHeaderSize < end) {
       if (cell(at, end, region)) continue;
+      // An entry whose key nothing else shows is only looked for behind a
+      // freeblock header.
+      const bool anyKey = m_scan.freedEntriesAnyKey && freeblockHeaderAt(at);
       // A freeblock header of the freed entry itself: its size is the cell's.
       const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
-      if (size > kFreeblockHeaderSize && size <= end - at && clobbered(at + kFreeblockHeaderSize, at + size, region)) {
+      if (size > kFreeblockHeaderSize && size <= end - at &&
+          clobbered(at + kFreeblockHeaderSize, at + size, region, anyKey)) {
         at += size;
         continue;
       }
       // The last entry of a free region ends with it.
-      if (clobbered(at + kFreeblockHeaderSize, end, region)) break;
+      if (clobbered(at + kFreeblockHeaderSize, end, region, anyKey)) break;
       // The first entry of a block that took in the entries after it.
       if (const uint32_t next = followed(at, end, region)) {
         at = next;
         continue;
+      }
+      if (anyKey) {
+        if (const uint32_t next = followedAnyKey(at, end, region)) {
+          at = next;
+          continue;
+        }
       }
       ++at;
     }
   }
 
  private:
+  // Four bytes that may be a freeblock header: the next freeblock's offset
+  // (none, or one further on) and a size that fits the page.
+  bool freeblockHeaderAt(uint32_t at) const {
+    const uint32_t next = Get16(m_page + at);
+    const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
+    return (next == 0 || (next > at && next + kFreeblockHeaderSize <= m_pageSize)) && size > kFreeblockHeaderSize &&
+           size <= m_pageSize - at;
+  }
+
   // A header-less entry at `at` (its first four bytes overwritten) whose
   // text is a known key of any length and that another entry or the
   // region's end follows, for exactly one text length and _id width: the
@@ -70,14 +114,13 @@ class SortKeyScanner {
       int known = -1;  // looked up once, for the first width that fits
       for (uint32_t width = 1; width <= kMaxRowidWidth; ++width) {
         const uint32_t textEnd = begin + length;
-        if (textEnd + width > end || (m_page[textEnd] & 0x80)) continue;
+        if (textEnd + width > end) continue;
         const std::string_view text(reinterpret_cast<const char*>(m_page + begin), length);
         if (known < 0) known = m_scan.isKnownKey(text);
         if (!known) continue;
-        int64_t value = 0;
-        for (uint32_t b = textEnd; b < textEnd + width; ++b) value = (value << 8) | m_page[b];
+        const int64_t value = ReadRowid(m_page, textEnd, width, m_scan.maxRawContactId);
         const uint32_t stop = textEnd + width;
-        if (value <= 0 || !(stop == end || startsEntry(stop, end))) continue;
+        if (value <= 0 || !(stop == end || startsEntry(stop, end, false))) continue;
         ++found;
         entry = {value, text, region};
         past = stop;
@@ -88,9 +131,43 @@ class SortKeyScanner {
     return past;
   }
 
+  // The same for an entry whose key nothing else shows: clean text of any
+  // length, then an _id, then another entry or the region's end, read in
+  // exactly one way.
+  uint32_t followedAnyKey(uint32_t at, uint32_t end, Region region) {
+    const uint32_t begin = at + kFreeblockHeaderSize;
+    int found = 0;
+    SortKeyEntry entry;
+    uint32_t past = 0;
+    // The text ends at a character boundary before the first byte that
+    // clean text cannot hold.
+    for (uint32_t textEnd = begin; textEnd < end;) {
+      const uint8_t lead = m_page[textEnd];
+      const uint32_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                              : lead >= 0xF0 && lead < 0xF5                  ? 4
+                                                                             : 0;
+      if (length == 0 || lead < 0x20 || lead == 0x7F || textEnd + length > end ||
+          !IsValidUtf8(std::string_view(reinterpret_cast<const char*>(m_page + textEnd), length)))
+        break;
+      textEnd += length;
+      for (uint32_t width = 1; width <= kMaxRowidWidth && textEnd + width <= end; ++width) {
+        const int64_t value = ReadRowid(m_page, textEnd, width, m_scan.maxRawContactId);
+        const uint32_t stop = textEnd + width;
+        if (value <= 0 || !(stop == end || startsEntry(stop, end, true))) continue;
+        if (++found > 1) return 0;
+        entry = {value, std::string_view(reinterpret_cast<const char*>(m_page + begin), textEnd - begin), region};
+        past = stop;
+      }
+    }
+    if (found != 1) return 0;
+    m_scan.sink(entry);
+    return past;
+  }
+
   // An intact entry (its payload length ends it exactly), or a header-less
-  // one with a known key that its freeblock header's size ends, at `at`.
-  bool startsEntry(uint32_t at, uint32_t end) {
+  // one that its freeblock header's size ends, with a known key (or any,
+  // when `anyKey`), at `at`.
+  bool startsEntry(uint32_t at, uint32_t end, bool anyKey) {
     if (at + kFreeblockHeaderSize >= end) return false;
     int64_t unused;
     MatchedRecord record;
@@ -100,36 +177,38 @@ class SortKeyScanner {
     const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
     int64_t id;
     std::string_view key;
-    return size > kFreeblockHeaderSize && size <= end - at && decode(at + kFreeblockHeaderSize, at + size, id, key);
+    return size > kFreeblockHeaderSize && size <= end - at &&
+           decode(at + kFreeblockHeaderSize, at + size, anyKey && freeblockHeaderAt(at), id, key);
   }
 
-  bool clobbered(uint32_t begin, uint32_t end, Region region) {
+  bool clobbered(uint32_t begin, uint32_t end, Region region, bool anyKey) {
     int64_t id;
     std::string_view key;
-    if (!decode(begin, end, id, key)) return false;
+    if (!decode(begin, end, anyKey, id, key)) return false;
     m_scan.sink({id, key, region});
     return true;
   }
 
   // Text then a big-endian _id filling [begin, end) exactly, for the one _id
-  // width that leaves a known sort key.
-  bool decode(uint32_t begin, uint32_t end, int64_t& id, std::string_view& key) const {
+  // width that leaves a known sort key (any clean text when `anyKey`).
+  bool decode(uint32_t begin, uint32_t end, bool anyKey, int64_t& id, std::string_view& key) const {
     int found = 0;
     for (uint32_t width = 1; width <= kMaxRowidWidth; ++width) {
       if (end - begin <= width) break;
       const uint32_t textEnd = end - width;
-      if (textEnd - begin > m_scan.longestKey) continue;
-      if (m_page[textEnd] & 0x80) continue;  // a negative _id
       const std::string_view text(reinterpret_cast<const char*>(m_page + begin), textEnd - begin);
-      if (!mayBeKey(text) || !m_scan.isKnownKey(text)) continue;
-      int64_t value = 0;
-      for (uint32_t b = textEnd; b < end; ++b) value = (value << 8) | m_page[b];
+      if (!(anyKey ? IsCleanKey(text) : isKnown(text))) continue;
+      const int64_t value = ReadRowid(m_page, textEnd, width, m_scan.maxRawContactId);
       if (value <= 0) continue;
       ++found;
       id = value;
       key = text;
     }
     return found == 1;
+  }
+
+  bool isKnown(std::string_view text) const {
+    return text.size() <= m_scan.longestKey && mayBeKey(text) && m_scan.isKnownKey(text);
   }
 
   // False when no known key has this text's length and first two bytes.
@@ -142,6 +221,7 @@ class SortKeyScanner {
   }
 
   const uint8_t* m_page;
+  uint32_t m_pageSize;
   const SortKeyScan& m_scan;
   MatchedRecord m_record;
 };
@@ -151,7 +231,7 @@ class SortKeyScanner {
 void ScanSortKeyPage(const uint8_t* page, uint32_t pageSize, uint32_t pageNo, bool withCells, const SortKeyScan& scan) {
   const uint32_t h = BtreeHeaderOffset(pageNo);
   if (!scan.shape || h + kLeafHeaderSize > pageSize || page[h] != kLeafIndexPage) return;
-  SortKeyScanner scanner(page, scan);
+  SortKeyScanner scanner(page, pageSize, scan);
   if (withCells) {
     std::vector<uint32_t> offsets;
     CellOffsets(page, pageSize, h, offsets);

@@ -5,7 +5,8 @@
 // raw_contacts record shows. A freed entry's first four bytes (payload
 // length, header length, the two serial types) hold a freeblock header, so
 // the text's length comes from that header's size or from the end of the
-// free region; the _id's width is the one that leaves a known sort key.
+// free region; the _id's width is the one that leaves a known sort key (or,
+// on the index's own pages, the one reading that leaves clean text).
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -29,6 +30,11 @@ struct SortKeyScan {
   // Whole entries (their header intact) are taken whatever their key: on the
   // index's own pages, where the free bytes are its own entries.
   bool wholeEntriesAnyKey = false;
+  // Freed entries are taken whatever their key as well, where exactly one
+  // reading fits: only on the index's own pages, and only clean text.
+  bool freedEntriesAnyKey = false;
+  // No raw contact has a larger _id: an _id read past it is misread.
+  int64_t maxRawContactId = INT64_MAX;
   size_t longestKey = 0;
   // The known keys' lengths by their first two bytes (big-endian), each list
   // ascending, to find an entry whose end nothing marks; and which lengths any

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "deepscan/deep_scan.h"
+#include "deepscan/lookup_numbers.h"
 #include "tests/deepscan/mini_phone.h"
 #include "tests/recovery/db_fixture.h"
 
@@ -111,7 +112,8 @@ TEST(IndexEntries, ContactRebuiltFromEntriesWhoseHeaderWasOverwritten) {
   // raw_contact_sort_key1_index: freed entries (sort key, _id), their whole
   // header overwritten. Ada's block took in the entry freed after it, whose
   // own header stays behind, so only the known keys tell where Ada's ends.
-  // Nothing else shows the key "Someone Else".
+  // Nothing else shows the key "Someone Else": its own freeblock's size ends
+  // it, and only one reading leaves clean text and an _id.
   LeafPage keys(kPageSize);
   FreeInOrder(keys,
               {Concat({IndexCell({Text("Ada Lovelace"), Int(700)}), Stale(IndexCell({Text("Bea Known"), Int(702)}))}),
@@ -142,7 +144,7 @@ TEST(IndexEntries, ContactRebuiltFromEntriesWhoseHeaderWasOverwritten) {
   ASSERT_NE(other, nullptr);
   ASSERT_EQ(other->phones.size(), 1u);
   EXPECT_EQ(other->phones[0].number, "+44 20 7946 0018");
-  EXPECT_EQ(other->name, "") << "a sort key no raw_contacts record shows names nobody";
+  EXPECT_EQ(other->name, "Someone Else");
   const RebuiltContact* byNumber = Find(result.contacts, 703);
   ASSERT_NE(byNumber, nullptr);
   EXPECT_EQ(byNumber->name, "+1 206 555 0102");
@@ -187,6 +189,42 @@ TEST(IndexEntries, MailAddressAtTheHeadOfAMergedBlock) {
   EXPECT_TRUE(HasSource(*bea, "data_mimetype_data1_index:freeblock"));
   for (const RebuiltContact& c : result.contacts)
     for (const auto& e : c.emails) EXPECT_NE(e.address, "4@4810555");
+}
+
+// Freed entries of the sort_key index whose key nothing else shows, each at
+// the head of a block that took in the entry after it: the text ends where
+// the next entry begins, when exactly one text length and _id width reach
+// it. Raw contact 8257 (_id bytes 0x20 0x41) reads as "Ann Lee" with _id
+// 8257 or as "Ann Lee " with _id 65, so its key names nobody.
+TEST(IndexEntries, FreedSortKeyEntryOfUnknownKeyReadOneWayOnly) {
+  TempDir dir;
+  const std::string db = dir.file("contacts2.db");
+  ExecSql(db, kSchema);
+  LeafPage keys(kPageSize);
+  FreeInOrder(keys, {Concat({IndexCell({Text("Emma Martin"), Int(900)}), IndexCell({Text("Zed Young"), Int(901)})}),
+                     Concat({IndexCell({Text("Ann Lee"), Int(8257)}), IndexCell({Text("Yann Vo"), Int(902)})})});
+  WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key1_index"), IndexPage(keys, kLeafIndex));
+  LeafPage lookups(kPageSize);
+  Bytes rows;
+  for (int64_t raw : {900, 901, 902, 8257}) {
+    const std::string number = "+1425555" + std::to_string(raw + 1000);
+    rows = Concat({rows, Cell(raw, {Int(raw * 10), Int(raw), Text(number), Text(cdv::deep::MinMatch(number))})});
+  }
+  lookups.gap(40, rows);
+  WritePage(db, kPageSize, RootPageOf(db, "phone_lookup"), lookups.build());
+
+  const cdv::deep::DeepScanResult result = cdv::deep::RunDeepScan(db);
+  ASSERT_EQ(result.status, cdv::deep::DeepScanStatus::kOk);
+  const struct {
+    int64_t raw;
+    const char* name;
+  } expected[] = {{900, "Emma Martin"}, {901, "Zed Young"}, {902, "Yann Vo"}, {8257, ""}};
+  for (const auto& e : expected) {
+    const RebuiltContact* c = Find(result.contacts, e.raw);
+    ASSERT_NE(c, nullptr) << e.raw;
+    EXPECT_EQ(c->name, e.name) << e.raw;
+  }
+  EXPECT_TRUE(HasSource(*Find(result.contacts, 900), "raw_contact_sort_key1_index:freeblock"));
 }
 
 // The sort_key index's own page, emptied: its entries lie whole in the gap.
