@@ -147,7 +147,7 @@ void ScanSortKeyPages(const PageImages& images, const std::vector<bool>& repeate
       f.Add(e.sortKey);
     });
     if (!fresh) return;
-    pieces.sortKeys.push_back({e.rawContactId, std::string(e.sortKey), source.text});
+    pieces.sortKeys.push_back({e.rawContactId, std::string(e.sortKey), source.text, place == nullptr});
     names.count(source);
   };
   const std::vector<int32_t>& owners = walker.owners();
@@ -170,7 +170,8 @@ void ScanSortKeyPages(const PageImages& images, const std::vector<bool>& repeate
 
 // The largest raw contact _id anything names: live rows, and pieces that
 // carry one beside other columns.
-int64_t LargestRawContactId(const Pieces& pieces, const LiveState& live) {
+int64_t LargestRawContactId(const Schema& schema, const Pieces& pieces, const LiveState& live) {
+  if (schema.largestRawContactId > 0) return schema.largestRawContactId;
   int64_t largest = 0;
   for (const auto& entry : live.contacts) largest = std::max(largest, entry.first);
   for (const DataPiece& row : pieces.data) largest = std::max(largest, row.rawContactId);
@@ -303,7 +304,7 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
     clobberedEntries(data, image.pageNo, OriginPlace(image.origin));
   }
 
-  ScanSortKeyPages(images, repeated, schema, walker, LargestRawContactId(pieces, live), pieces, names, isNew);
+  ScanSortKeyPages(images, repeated, schema, walker, LargestRawContactId(schema, pieces, live), pieces, names, isNew);
 
   result.contacts = Rebuild(pieces, live);
   result.summary.pagesRead = static_cast<int64_t>(images.images.size());

@@ -68,6 +68,10 @@ struct SortKeyPiece {
   int64_t rawContactId = 0;
   std::string sortKey;
   std::string_view source;
+  // Read on one of the index's own pages in the current state, where every
+  // entry is one of its own: not from an older page image or a freelist page,
+  // where another tree's entries can read as one.
+  bool onOwnPage = false;
 };
 
 // contacts._id -> name_raw_contact_id, and deleted_contacts rows.

@@ -171,6 +171,8 @@ Schema ReadSchema(TreeWalker& walker) {
       }
     } else if (row.type == "table" && row.name == "mimetypes") {
       schema.mimetypesRoot = row.root;
+    } else if (row.type == "table" && row.name == "sqlite_sequence") {
+      schema.sequenceRoot = row.root;
       continue;
     }
     schema.otherRoots.push_back(row.root);
@@ -235,6 +237,15 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
     walker.walk(schema.mimetypesRoot, kPageOtherTree, [&](int64_t rowid, const uint8_t* payload, uint32_t size) {
       if (!MatchRecord(payload, 0, 0, size, shape, r)) return;
       if (const auto name = Text(r, 1)) schema.mimetypes[rowid] = MimeOf(*name);
+    });
+  }
+  if (schema.sequenceRoot) {
+    const TableShape shape = LooseOfWidth("sqlite_sequence", 2);
+    walker.walk(schema.sequenceRoot, kPageOtherTree, [&](int64_t, const uint8_t* payload, uint32_t size) {
+      if (!MatchRecord(payload, 0, 0, size, shape, r)) return;
+      const auto name = Text(r, 0);
+      const auto seq = Int(r, 1);
+      if (name && *name == "raw_contacts" && seq && *seq > 0) schema.largestRawContactId = *seq;
     });
   }
   IdSet liveRaw;

@@ -43,6 +43,10 @@ struct Schema {
   // Every b-tree root named in sqlite_master, for the page owners.
   std::vector<uint32_t> otherRoots;
   uint32_t mimetypesRoot = 0;
+  uint32_t sequenceRoot = 0;
+  // raw_contacts takes its _ids from sqlite_sequence (AUTOINCREMENT): no raw
+  // contact ever had a larger one. Unknown (0) without that row.
+  int64_t largestRawContactId = 0;
   std::map<int64_t, Mime> mimetypes;  // mimetypes._id -> kind
 
   ScanShapes scanShapes() const;

@@ -47,6 +47,22 @@ bool ReadsAsNumber(std::string_view text) {
   return digits >= 5;
 }
 
+// A number as people write one, with seven digits or more: a name that
+// reads so is a number the provider named its contact by, not a name
+// someone typed (a date or a code has dots, slashes or fewer digits).
+bool ReadsAsFullNumber(std::string_view text) {
+  int digits = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch >= '0' && ch <= '9') {
+      ++digits;
+    } else if (!(ch == ' ' || ch == '-' || ch == '(' || ch == ')' || (ch == '+' && i == 0))) {
+      return false;
+    }
+  }
+  return digits >= 7;
+}
+
 }  // namespace
 
 std::optional<std::string> NameBySortKey(const Pieces& pieces, const std::vector<const SortKeyPiece*>& entries,
@@ -94,15 +110,15 @@ IdMap<NumberKey> NumberKeys(const Pieces& pieces, const LiveState& live) {
   IdSet ambiguous;
   for (const SortKeyPiece& e : pieces.sortKeys) {
     if (live.contacts.count(e.rawContactId) || !ReadsAsNumber(e.sortKey)) continue;
-    const auto entries = minMatches.find(e.rawContactId);
-    if (!entries) continue;
-    const std::string minMatch = MinMatch(std::string(e.sortKey));
-    for (const LinkPiece* link : entries->second) {
-      if (*link->minMatch != minMatch) continue;
-      const auto [slot, added] = found.emplace(e.rawContactId, NumberKey{&e, link});
-      if (!added && slot->second.key->sortKey != e.sortKey) ambiguous.insert(e.rawContactId);
-      break;
+    const LinkPiece* shown = nullptr;
+    if (const auto entries = minMatches.find(e.rawContactId)) {
+      const std::string minMatch = MinMatch(std::string(e.sortKey));
+      for (const LinkPiece* link : entries->second)
+        if (*link->minMatch == minMatch) shown = link;
     }
+    if (!shown && !(e.onOwnPage && ReadsAsFullNumber(e.sortKey))) continue;
+    const auto [slot, added] = found.emplace(e.rawContactId, NumberKey{&e, shown});
+    if (!added && slot->second.key->sortKey != e.sortKey) ambiguous.insert(e.rawContactId);
   }
   IdMap<NumberKey> kept;
   for (const auto& entry : found)
@@ -119,7 +135,7 @@ void AddNumberOfKey(const NumberKey& number, RebuiltContact& c) {
   c.phones.push_back({c.name, std::nullopt, std::string()});
   std::set<std::string> sources(c.sources.begin(), c.sources.end());
   sources.emplace(number.key->source);
-  sources.emplace(number.minMatch->source);
+  if (number.minMatch) sources.emplace(number.minMatch->source);
   c.sources.assign(sources.begin(), sources.end());
 }
 

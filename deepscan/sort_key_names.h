@@ -32,9 +32,11 @@ void NameByOwnSortKey(const std::vector<const SortKeyPiece*>& entries, const std
 // A raw contact named by its own number (display name from a phone row) has
 // that number as typed for its sort key; an entry of the min_match index
 // naming the same raw contact with that number's last digits shows the row.
+// On the index's own pages, a key that reads as a whole number of seven
+// digits or more is taken without one.
 struct NumberKey {
   const SortKeyPiece* key = nullptr;
-  const LinkPiece* minMatch = nullptr;
+  const LinkPiece* minMatch = nullptr;  // none when the key alone shows it
 };
 
 // Deleted raw contacts with such a key and entry; a raw contact with two

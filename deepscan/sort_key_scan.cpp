@@ -143,9 +143,11 @@ class SortKeyScanner {
     // clean text cannot hold.
     for (uint32_t textEnd = begin; textEnd < end;) {
       const uint8_t lead = m_page[textEnd];
-      const uint32_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                              : lead >= 0xF0 && lead < 0xF5                  ? 4
-                                                                             : 0;
+      const uint32_t length = lead < 0x80                   ? 1
+                              : lead >= 0xC2 && lead < 0xE0 ? 2
+                              : lead >= 0xE0 && lead < 0xF0 ? 3
+                              : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                            : 0;
       if (length == 0 || lead < 0x20 || lead == 0x7F || textEnd + length > end ||
           !IsValidUtf8(std::string_view(reinterpret_cast<const char*>(m_page + textEnd), length)))
         break;

@@ -35,7 +35,10 @@ const char kSchema[] =
     "CREATE INDEX phone_lookup_index ON phone_lookup (normalized_number,raw_contact_id,data_id);"
     "CREATE INDEX raw_contact_sort_key1_index ON raw_contacts (sort_key);"
     "INSERT INTO raw_contacts VALUES (10, 10, 'Live Person', 40, 'Live Person');"
-    "INSERT INTO data VALUES (4000, 5, 10, '555-0000', '2', NULL, NULL);";
+    "INSERT INTO data VALUES (4000, 5, 10, '555-0000', '2', NULL, NULL);"
+    // The deleted raw contacts the tests place in free space once had _ids
+    // up to here.
+    "UPDATE sqlite_sequence SET seq = 9000 WHERE name = 'raw_contacts';";
 
 uint32_t IndexRoot(const std::string& path, const std::string& index) {
   sqlite3* db = nullptr;
@@ -195,18 +198,21 @@ TEST(IndexEntries, MailAddressAtTheHeadOfAMergedBlock) {
 // the head of a block that took in the entry after it: the text ends where
 // the next entry begins, when exactly one text length and _id width reach
 // it. Raw contact 8257 (_id bytes 0x20 0x41) reads as "Ann Lee" with _id
-// 8257 or as "Ann Lee " with _id 65, so its key names nobody.
+// 8257 or as "Ann Lee " with _id 65, so its key names nobody; no raw
+// contact ever had _id 9600 (sqlite_sequence holds 9000), so "Ivy Past"
+// cannot be read with it.
 TEST(IndexEntries, FreedSortKeyEntryOfUnknownKeyReadOneWayOnly) {
   TempDir dir;
   const std::string db = dir.file("contacts2.db");
   ExecSql(db, kSchema);
   LeafPage keys(kPageSize);
   FreeInOrder(keys, {Concat({IndexCell({Text("Emma Martin"), Int(900)}), IndexCell({Text("Zed Young"), Int(901)})}),
-                     Concat({IndexCell({Text("Ann Lee"), Int(8257)}), IndexCell({Text("Yann Vo"), Int(902)})})});
+                     Concat({IndexCell({Text("Ann Lee"), Int(8257)}), IndexCell({Text("Yann Vo"), Int(902)})}),
+                     IndexCell({Text("Ivy Past"), Int(9600)})});
   WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key1_index"), IndexPage(keys, kLeafIndex));
   LeafPage lookups(kPageSize);
   Bytes rows;
-  for (int64_t raw : {900, 901, 902, 8257}) {
+  for (int64_t raw : {900, 901, 902, 8257, 9600}) {
     const std::string number = "+1425555" + std::to_string(raw + 1000);
     rows = Concat({rows, Cell(raw, {Int(raw * 10), Int(raw), Text(number), Text(cdv::deep::MinMatch(number))})});
   }
@@ -218,7 +224,7 @@ TEST(IndexEntries, FreedSortKeyEntryOfUnknownKeyReadOneWayOnly) {
   const struct {
     int64_t raw;
     const char* name;
-  } expected[] = {{900, "Emma Martin"}, {901, "Zed Young"}, {902, "Yann Vo"}, {8257, ""}};
+  } expected[] = {{900, "Emma Martin"}, {901, "Zed Young"}, {902, "Yann Vo"}, {8257, ""}, {9600, ""}};
   for (const auto& e : expected) {
     const RebuiltContact* c = Find(result.contacts, e.raw);
     ASSERT_NE(c, nullptr) << e.raw;

@@ -410,6 +410,40 @@ TEST(Rebuild, RowsRightAfterANameRowUpToItsFirstPhone) {
   }
 }
 
+// A raw contact named by its number has that number, as typed, for its sort
+// key. Read on the index's own page, a key that reads as a whole number
+// gives the contact that number even when nothing else of it survives; read
+// elsewhere (an older page image, where another index's entries can read as
+// sort keys) it needs the min_match index to show it.
+TEST(Rebuild, NumberSortKeyOnTheIndexsOwnPage) {
+  struct Case {
+    const char* what;
+    std::vector<SortKeyPiece> keys;
+    std::vector<std::string> expected;  // "raw id|name|numbers"
+  };
+  const char* own = "raw_contact_sort_key1_index:gap";
+  const Case cases[] = {
+      {"a number on the index's own page",
+       {{9, "+33 6 78 95 39 35", own, true}},
+       {"9|+33 6 78 95 39 35|+33 6 78 95 39 35"}},
+      {"the same key read from an older page image", {{9, "+33 6 78 95 39 35", "raw_contact_sort_key1_index:wal"}}, {}},
+      {"a date is no number", {{9, "12.05.2024", own, true}}, {}},
+      {"a short number is no whole number", {{9, "112", own, true}}, {}},
+      {"two numbers for one raw contact", {{9, "0601020304", own, true}, {9, "0605060708", own, true}}, {}},
+  };
+  for (const Case& c : cases) {
+    Pieces pieces;
+    pieces.sortKeys = c.keys;
+    std::vector<std::string> got;
+    for (const RebuiltContact& contact : Rebuild(pieces, {})) {
+      std::string numbers;
+      for (const RebuiltPhone& p : contact.phones) numbers += (numbers.empty() ? "" : " ") + p.number;
+      got.push_back(std::to_string(contact.rawContactId.value_or(0)) + "|" + contact.name + "|" + numbers);
+    }
+    EXPECT_EQ(got, c.expected) << c.what;
+  }
+}
+
 // A company that several rows hold does not name a contact that lost its
 // name: a raw_contacts row named by it may be any of them.
 TEST(Rebuild, SharedCompanyNamesNobody) {
