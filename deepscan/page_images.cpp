@@ -102,6 +102,11 @@ bool PageImages::readPage(uint32_t pageNo, uint8_t* out) const {
   const PageImage& image = images[m_current[pageNo] - 1];
   const int f = FileOf(image.origin);
   const RecordLayout& layout = m_layout[f];
+  if (const uint8_t* inPlace =
+          fileOf(f).bytesAt(layout.base + uint64_t{image.slot} * layout.stride + layout.skip, pageSize)) {
+    std::memcpy(out, inPlace, pageSize);
+    return true;
+  }
   const uint32_t perChunk = m_slotsPerChunk[f];
   if (const Chunk* chunk = cached(f, image.slot / perChunk)) {
     std::memcpy(out, chunk->bytes.data() + size_t{image.slot % perChunk} * layout.stride + layout.skip, pageSize);
@@ -114,6 +119,11 @@ bool PageImages::readPage(uint32_t pageNo, uint8_t* out) const {
 const uint8_t* PageImages::imageBytes(const PageImage& image) const {
   const int f = FileOf(image.origin);
   const RecordLayout& layout = m_layout[f];
+  // A file in memory needs no cache, but for a page that runs past its end
+  // (read as zeros).
+  if (const uint8_t* inPlace =
+          fileOf(f).bytesAt(layout.base + uint64_t{image.slot} * layout.stride + layout.skip, pageSize))
+    return inPlace;
   const uint32_t perChunk = m_slotsPerChunk[f];
   const uint64_t number = image.slot / perChunk;
   const size_t at = static_cast<size_t>(image.slot % perChunk) * layout.stride + layout.skip;

@@ -711,6 +711,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   }
 
   std::vector<RebuiltContact> out;
+  out.reserve(groups.size());
   std::vector<int64_t> ids;
   ids.reserve(groups.size());
   for (const auto& entry : groups) ids.push_back(entry.first);
