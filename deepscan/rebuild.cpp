@@ -349,23 +349,39 @@ bool LengthConfirmed(const Pieces& pieces, const LengthProofs& proofs, const Ind
          std::any_of(keys.first, keys.second, [&](const auto& key) { return key.second != entry.dataId; });
 }
 
-// A number entry whose data _id other records show to be another row: a row
-// phone_lookup holds other numbers for (records that check out), or a name
-// or e-mail row (name_lookup ties it). A later cell changed the entry's last
-// bytes, its _id, while its header stayed whole.
+// The kind of row each data _id is, as the data table's own rows show it
+// (rows whose cell prefix, and so their _id, survived). A row keeps its kind
+// for as long as it lives and AUTOINCREMENT never gives its _id to another;
+// an _id two rows show as different kinds is left out.
+IdMap<std::optional<Mime>> RowKinds(const Pieces& pieces) {
+  IdMap<std::optional<Mime>> kinds;  // nullopt: rows of two kinds
+  for (const DataPiece& row : pieces.data) {
+    if (!row.dataId) continue;
+    const auto [slot, added] = kinds.emplace(*row.dataId, row.mime);
+    if (!added && slot->second != row.mime) slot->second = std::nullopt;
+  }
+  return kinds;
+}
+
+// An entry whose data _id other records show to be another row: a data row
+// of another kind, or a row phone_lookup holds numbers for (records that
+// check out) when the entry is no number; for a number, a row phone_lookup
+// holds other numbers for, or a name or e-mail row (name_lookup ties it). A
+// later cell changed the entry's last bytes, its _id, while its header
+// stayed whole.
 bool Contradicted(const IndexValuePiece& entry, const std::vector<LookupNumber>& lookupNumbers,
-                  const IdSet& namedRowIds) {
-  if (entry.mime != Mime::kPhone) return false;
-  if (namedRowIds.count(entry.dataId)) return true;
+                  const IdSet& namedRowIds, const IdMap<std::optional<Mime>>& rowKinds) {
+  const auto kind = rowKinds.find(entry.dataId);
+  if (kind && kind->second && *kind->second != entry.mime) return true;
   const auto first = std::lower_bound(lookupNumbers.begin(), lookupNumbers.end(), entry.dataId,
                                       [](const LookupNumber& n, int64_t id) { return n.dataId < id; });
+  const bool hasNumbers = first != lookupNumbers.end() && first->dataId == entry.dataId;
+  if (entry.mime != Mime::kPhone) return hasNumbers;
+  if (namedRowIds.count(entry.dataId)) return true;
   const std::string minMatch = MinMatch(entry.data1);
-  bool other = false;
-  for (auto it = first; it != lookupNumbers.end() && it->dataId == entry.dataId; ++it) {
+  for (auto it = first; it != lookupNumbers.end() && it->dataId == entry.dataId; ++it)
     if (MinMatch(it->number) == minMatch) return false;
-    other = true;
-  }
-  return other;
+  return hasNumbers;
 }
 
 // What is known of one data _id for the name runs below: its raw contact (0
@@ -572,9 +588,10 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   for (const LinkPiece& link : pieces.links)
     if (link.minMatch) proofs.minMatches.emplace(link.dataId, *link.minMatch);
   const std::vector<LookupNumber> lookupNumbers = CheckedLookupNumbers(pieces.links);
+  const IdMap<std::optional<Mime>> rowKinds = RowKinds(pieces);
   std::vector<const IndexValuePiece*> entries;
   for (const IndexValuePiece& entry : pieces.indexValues)
-    if (LengthConfirmed(pieces, proofs, entry) && !Contradicted(entry, lookupNumbers, proofs.namedRowIds))
+    if (LengthConfirmed(pieces, proofs, entry) && !Contradicted(entry, lookupNumbers, proofs.namedRowIds, rowKinds))
       entries.push_back(&entry);
 
   // Every data _id known, with its raw contact when a piece or the live

@@ -172,31 +172,49 @@ TEST(Rebuild, ValueOfARowWithItsEndOverwritten) {
   }
 }
 
-// A number entry whose header survived whole can still have had its last
-// bytes, its _id, changed by a later cell. When phone_lookup's checked
-// records hold another number for that _id, or name_lookup ties it (a name
-// or e-mail row), the entry is left out.
-TEST(Rebuild, NumberEntryContradictedByTheRecordsOfItsId) {
+// An entry whose header survived whole can still have had its last bytes,
+// its _id, changed by a later cell. When the records of that _id show
+// another row (a data row of another kind; phone_lookup's checked records
+// holding another number, or any number for an entry that is none;
+// name_lookup tying a name or e-mail row to a number's _id), the entry is
+// left out.
+TEST(Rebuild, IndexEntryContradictedByTheRecordsOfItsId) {
   const std::string n = "+14255550101";
+  const IndexValuePiece number{900, Mime::kPhone, "+1 425-555-0101", "data_mimetype_data1_index:freeblock"};
+  const IndexValuePiece company{900, Mime::kOrganization, "Umbrella SA", "data_mimetype_data1_index:wal"};
   const struct {
     const char* what;
+    IndexValuePiece entry;
     std::vector<LinkPiece> links;
+    std::vector<DataPiece> rows;
     bool kept;
   } cases[] = {
-      {"phone_lookup holds the same number", {Lookup(900, 7, "phone_lookup:gap", n, "1010555")}, true},
-      {"phone_lookup holds another number", {Lookup(900, 7, "phone_lookup:gap", "+14255550199", "9910555")}, false},
-      {"name_lookup ties the _id", {{900, 7, "name_lookup:gap"}}, false},
+      {"phone_lookup holds the same number", number, {Lookup(900, 7, "phone_lookup:gap", n, "1010555")}, {}, true},
+      {"phone_lookup holds another number",
+       number,
+       {Lookup(900, 7, "phone_lookup:gap", "+14255550199", "9910555")},
+       {},
+       false},
+      {"name_lookup ties the _id", number, {{900, 7, "name_lookup:gap"}}, {}, false},
+      {"a data row of the _id is a company", company, {}, {Row(7, Mime::kOrganization, "Umbrella SA", {}, 900)}, true},
+      {"a data row of the _id is a number", company, {}, {Row(7, Mime::kPhone, n, "2", 900)}, false},
+      {"phone_lookup holds a number for the _id",
+       company,
+       {Lookup(900, 7, "phone_lookup:gap", n, "1010555")},
+       {},
+       false},
   };
   for (const auto& c : cases) {
     Pieces pieces;
-    pieces.indexValues = {{900, Mime::kPhone, "+1 425-555-0101", "data_mimetype_data1_index:freeblock"}};
+    pieces.indexValues = {c.entry};
     pieces.links = c.links;
     pieces.links.push_back({901, 7, "phone_lookup:gap"});
+    pieces.data = c.rows;
     pieces.rawContacts = {{7, std::string("Ann Lee"), std::nullopt, "raw_contacts:gap"}};
     const auto out = Rebuild(pieces, {});
     ASSERT_EQ(out.size(), 1u) << c.what;
-    bool found = false;
-    for (const RebuiltPhone& p : out[0].phones) found = found || p.number == "+1 425-555-0101";
+    bool found = out[0].company == c.entry.data1;
+    for (const RebuiltPhone& p : out[0].phones) found = found || p.number == c.entry.data1;
     EXPECT_EQ(found, c.kept) << c.what;
   }
 }
