@@ -121,9 +121,13 @@ class PageScanner {
     return false;
   }
 
-  // True when a record of `shape` begins behind a cell prefix at `at`.
+  // True when a cell of `shape` begins at `at`: an intact one, or a freed one
+  // whose freeblock header took its prefix and perhaps its first header
+  // bytes.
   bool startsRecord(uint32_t at, uint32_t end, const TableShape& shape) {
     MatchedRecord& next = m_next;
+    int64_t rowid;
+    if (MatchCell(m_page, at, end, shape, rowid, next)) return true;
     for (uint32_t prefix = 2; prefix <= kFreeblockHeaderSize + 2; ++prefix) {
       const uint32_t lost = prefix < kFreeblockHeaderSize ? kFreeblockHeaderSize - prefix : 0;
       if (at + prefix < end && (lost == 0 || LostColumnsAreNull(shape, lost)) &&

@@ -1,6 +1,7 @@
 #include "deepscan/sort_key_scan.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "base/codepage.h"
@@ -12,6 +13,15 @@ namespace cdv::deep {
 namespace {
 
 constexpr uint32_t kMaxRowidWidth = 3;  // serial types 1-3: _id up to 2^23
+// How many header-less entries, each heading a block that took in the next,
+// may follow one another before an entry whose end is marked.
+constexpr int kFollowDepth = 3;
+// The longest key read without anything else showing it: a display name,
+// far longer than most.
+constexpr uint32_t kLongestUnknownKey = 128;
+// Readings of unknown keys tried per page byte, at most: a page of noise
+// that looks like freed entries everywhere is read in bounded time.
+constexpr uint64_t kReadingsPerByte = 4;
 
 // SQLite stores an integer in the narrowest serial type that holds it: an
 // _id read with a wider type than it needs was read from the wrong bytes.
@@ -39,7 +49,7 @@ int64_t ReadRowid(const uint8_t* page, uint32_t at, uint32_t width, int64_t maxR
 class SortKeyScanner {
  public:
   SortKeyScanner(const uint8_t* page, uint32_t pageSize, const SortKeyScan& scan)
-      : m_page(page), m_pageSize(pageSize), m_scan(scan) {}
+      : m_page(page), m_pageSize(pageSize), m_scan(scan), m_readingsLeft(kReadingsPerByte * pageSize) {}
 
   // An intact entry at `at`; moves `at` past it.
   bool cell(uint32_t& at, uint32_t limit, Region region) {
@@ -58,12 +68,13 @@ class SortKeyScanner {
   // Free bytes [begin, end): intact entries, and freed ones whose header is
   // gone.
   void region(uint32_t begin, uint32_t end, Region region) {
+    m_followed.clear();
     uint32_t at = begin;
     while (at + kFreeblockHeaderSize < end) {
       if (cell(at, end, region)) continue;
       // An entry whose key nothing else shows is only looked for behind a
       // freeblock header.
-      const bool anyKey = m_scan.freedEntriesAnyKey && freeblockHeaderAt(at);
+      const bool anyKey = m_scan.freedEntriesAnyKey && m_readingsLeft > 0 && freeblockHeaderAt(at);
       // A freeblock header of the freed entry itself: its size is the cell's.
       const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
       if (size > kFreeblockHeaderSize && size <= end - at &&
@@ -94,8 +105,13 @@ class SortKeyScanner {
   bool freeblockHeaderAt(uint32_t at) const {
     const uint32_t next = Get16(m_page + at);
     const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
-    return (next == 0 || (next > at && next + kFreeblockHeaderSize <= m_pageSize)) && size > kFreeblockHeaderSize &&
-           size <= m_pageSize - at;
+    if (size <= kFreeblockHeaderSize || size > m_pageSize - at) return false;
+    if (next == 0) return true;
+    // The block it names held a header of its own, naming none or one
+    // further on.
+    if (next <= at || next + kFreeblockHeaderSize > m_pageSize) return false;
+    const uint32_t after = Get16(m_page + next);
+    return after == 0 || after > next;
   }
 
   // A header-less entry at `at` (its first four bytes overwritten) whose
@@ -133,15 +149,16 @@ class SortKeyScanner {
 
   // The same for an entry whose key nothing else shows: clean text of any
   // length, then an _id, then another entry or the region's end, read in
-  // exactly one way.
-  uint32_t followedAnyKey(uint32_t at, uint32_t end, Region region) {
+  // exactly one way. The entry after it may itself head a block that took
+  // in entries after it, `depth` deep; `sink` false: only whether it is one.
+  uint32_t followedAnyKey(uint32_t at, uint32_t end, Region region, int depth = kFollowDepth, bool sink = true) {
     const uint32_t begin = at + kFreeblockHeaderSize;
     int found = 0;
     SortKeyEntry entry;
     uint32_t past = 0;
     // The text ends at a character boundary before the first byte that
     // clean text cannot hold.
-    for (uint32_t textEnd = begin; textEnd < end;) {
+    for (uint32_t textEnd = begin; textEnd < end && textEnd - begin < kLongestUnknownKey;) {
       const uint8_t lead = m_page[textEnd];
       const uint32_t length = lead < 0x80                   ? 1
                               : lead >= 0xC2 && lead < 0xE0 ? 2
@@ -153,23 +170,25 @@ class SortKeyScanner {
         break;
       textEnd += length;
       for (uint32_t width = 1; width <= kMaxRowidWidth && textEnd + width <= end; ++width) {
+        if (m_readingsLeft == 0) return 0;
+        --m_readingsLeft;
         const int64_t value = ReadRowid(m_page, textEnd, width, m_scan.maxRawContactId);
         const uint32_t stop = textEnd + width;
-        if (value <= 0 || !(stop == end || startsEntry(stop, end, true))) continue;
+        if (value <= 0 || !(stop == end || startsEntry(stop, end, true, depth))) continue;
         if (++found > 1) return 0;
         entry = {value, std::string_view(reinterpret_cast<const char*>(m_page + begin), textEnd - begin), region};
         past = stop;
       }
     }
     if (found != 1) return 0;
-    m_scan.sink(entry);
+    if (sink) m_scan.sink(entry);
     return past;
   }
 
   // An intact entry (its payload length ends it exactly), or a header-less
   // one that its freeblock header's size ends, with a known key (or any,
-  // when `anyKey`), at `at`.
-  bool startsEntry(uint32_t at, uint32_t end, bool anyKey) {
+  // when `anyKey`, and then also one another entry follows), at `at`.
+  bool startsEntry(uint32_t at, uint32_t end, bool anyKey, int depth = 0) {
     if (at + kFreeblockHeaderSize >= end) return false;
     int64_t unused;
     MatchedRecord record;
@@ -179,8 +198,19 @@ class SortKeyScanner {
     const uint32_t size = Get16(m_page + at + kFreeblockSizeAt);
     int64_t id;
     std::string_view key;
-    return size > kFreeblockHeaderSize && size <= end - at &&
-           decode(at + kFreeblockHeaderSize, at + size, anyKey && freeblockHeaderAt(at), id, key);
+    const bool anyHere = anyKey && freeblockHeaderAt(at);
+    if (size > kFreeblockHeaderSize && size <= end - at &&
+        decode(at + kFreeblockHeaderSize, at + size, anyHere, id, key))
+      return true;
+    if (!anyHere || depth <= 0) return false;
+    // Asked again for the same bytes from other readings before them: each
+    // position and depth is worked out once.
+    const uint64_t place = uint64_t{at} * (kFollowDepth + 1) + static_cast<uint64_t>(depth);
+    const auto known = m_followed.find(place);
+    if (known != m_followed.end()) return known->second;
+    const bool followed = followedAnyKey(at, end, Region::kCell, depth - 1, false) != 0;
+    m_followed.emplace(place, followed);
+    return followed;
   }
 
   bool clobbered(uint32_t begin, uint32_t end, Region region, bool anyKey) {
@@ -226,6 +256,10 @@ class SortKeyScanner {
   uint32_t m_pageSize;
   const SortKeyScan& m_scan;
   MatchedRecord m_record;
+  // (position, depth) -> whether a header-less entry there is followed by
+  // another, for the region being read.
+  std::unordered_map<uint64_t, bool> m_followed;
+  uint64_t m_readingsLeft;
 };
 
 }  // namespace

@@ -73,9 +73,10 @@ void FreeInOrder(LeafPage& page, const std::vector<Bytes>& cells) {
 }
 
 // A cell freed on its own and then taken into the block before it: its own
-// freeblock header (no next block, its size) stays over its first bytes.
-Bytes Stale(Bytes cell) {
-  const Bytes header = Concat({BigEndian(0, 2), BigEndian(cell.size(), 2)});
+// freeblock header (no next block, its size) stays over its first bytes. A
+// `size` larger than the cell's: it had taken in the cells after it first.
+Bytes Stale(Bytes cell, size_t size = 0) {
+  const Bytes header = Concat({BigEndian(0, 2), BigEndian(size ? size : cell.size(), 2)});
   std::copy(header.begin(), header.end(), cell.begin());
   return cell;
 }
@@ -198,7 +199,9 @@ TEST(IndexEntries, MailAddressAtTheHeadOfAMergedBlock) {
 // the head of a block that took in the entry after it: the text ends where
 // the next entry begins, when exactly one text length and _id width reach
 // it. Raw contact 8257 (_id bytes 0x20 0x41) reads as "Ann Lee" with _id
-// 8257 or as "Ann Lee " with _id 65, so its key names nobody; no raw
+// 8257 or as "Ann Lee " with _id 65, so its key names nobody. "Lucas
+// Jensen" heads a block of its own that had taken in "Laura Petit" before
+// "Lucas Müller"'s took in both: its header's size ends neither. No raw
 // contact ever had _id 9600 (sqlite_sequence holds 9000), so "Ivy Past"
 // cannot be read with it.
 TEST(IndexEntries, FreedSortKeyEntryOfUnknownKeyReadOneWayOnly) {
@@ -208,11 +211,16 @@ TEST(IndexEntries, FreedSortKeyEntryOfUnknownKeyReadOneWayOnly) {
   LeafPage keys(kPageSize);
   FreeInOrder(keys, {Concat({IndexCell({Text("Emma Martin"), Int(900)}), IndexCell({Text("Zed Young"), Int(901)})}),
                      Concat({IndexCell({Text("Ann Lee"), Int(8257)}), IndexCell({Text("Yann Vo"), Int(902)})}),
-                     IndexCell({Text("Ivy Past"), Int(9600)})});
+                     IndexCell({Text("Ivy Past"), Int(9600)}),
+                     Concat({IndexCell({Text("Lucas Müller"), Int(903)}),
+                             Stale(IndexCell({Text("Lucas Jensen"), Int(904)}),
+                                   IndexCell({Text("Lucas Jensen"), Int(904)}).size() +
+                                       IndexCell({Text("Laura Petit"), Int(905)}).size()),
+                             IndexCell({Text("Laura Petit"), Int(905)})})});
   WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key1_index"), IndexPage(keys, kLeafIndex));
   LeafPage lookups(kPageSize);
   Bytes rows;
-  for (int64_t raw : {900, 901, 902, 8257, 9600}) {
+  for (int64_t raw : {900, 901, 902, 903, 904, 905, 8257, 9600}) {
     const std::string number = "+1425555" + std::to_string(raw + 1000);
     rows = Concat({rows, Cell(raw, {Int(raw * 10), Int(raw), Text(number), Text(cdv::deep::MinMatch(number))})});
   }
@@ -224,7 +232,8 @@ TEST(IndexEntries, FreedSortKeyEntryOfUnknownKeyReadOneWayOnly) {
   const struct {
     int64_t raw;
     const char* name;
-  } expected[] = {{900, "Emma Martin"}, {901, "Zed Young"}, {902, "Yann Vo"}, {8257, ""}, {9600, ""}};
+  } expected[] = {{900, "Emma Martin"},  {901, "Zed Young"},   {902, "Yann Vo"}, {903, "Lucas Müller"},
+                  {904, "Lucas Jensen"}, {905, "Laura Petit"}, {8257, ""},       {9600, ""}};
   for (const auto& e : expected) {
     const RebuiltContact* c = Find(result.contacts, e.raw);
     ASSERT_NE(c, nullptr) << e.raw;
