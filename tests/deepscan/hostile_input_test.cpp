@@ -2,8 +2,10 @@
 // status, reads nothing it should not trust, and never sizes a table from a
 // field of the file.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
+#include <random>
 
 #include "deepscan/deep_scan.h"
 #include "deepscan/page_images.h"
@@ -157,6 +159,56 @@ TEST(HostileInput, FilesThatAreNotDatabases) {
   badPageSize[16] = 0x03;  // 768: not a power of two
   WriteFile(dir.file("badsize.db"), badPageSize);
   EXPECT_EQ(RunDeepScan(dir.file("badsize.db")).status, DeepScanStatus::kNotADatabase);
+}
+
+// A 64 KiB page of the sort_key index filled with bytes that read as freed
+// entries everywhere (freeblock headers naming blocks further on, clean
+// text, _ids that fit): each position could be read many ways, so the
+// readings tried per page are bounded, and none names a contact.
+TEST(HostileInput, SortKeyPageOfFreedLookingNoise) {
+  TempDir dir;
+  const std::string db = dir.file("contacts2.db");
+  ExecSql(db,
+          "PRAGMA page_size=65536;"
+          "CREATE TABLE raw_contacts (_id INTEGER PRIMARY KEY AUTOINCREMENT, contact_id INTEGER,"
+          " display_name TEXT, display_name_source INTEGER NOT NULL DEFAULT 0, sort_key TEXT);"
+          "CREATE INDEX raw_contact_sort_key1_index ON raw_contacts (sort_key);"
+          "INSERT INTO raw_contacts VALUES (1, 1, 'A', 40, 'A');"
+          "UPDATE sqlite_sequence SET seq = 8000000 WHERE name = 'raw_contacts';");
+  sqlite3* handle = nullptr;
+  sqlite3_open(db.c_str(), &handle);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(handle, "SELECT rootpage FROM sqlite_master WHERE name = 'raw_contact_sort_key1_index'", -1, &stmt,
+                     nullptr);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  const uint32_t root = static_cast<uint32_t>(sqlite3_column_int(stmt, 0));
+  sqlite3_finalize(stmt);
+  sqlite3_close(handle);
+
+  constexpr uint32_t kPage = 65536;
+  Bytes page(kPage, 0);
+  page[0] = 10;  // an emptied leaf index page: no cells, its content area at the end
+  std::mt19937 random(7);
+  const char letters[] = "abcdefghij klmnopq";
+  for (uint32_t at = 8; at + 80 < kPage;) {
+    const uint32_t text = 8 + random() % 32;
+    const uint32_t next = std::min<uint32_t>(kPage - 8, at + text + 8 + random() % 30);
+    const uint32_t size = text + 4 + random() % 60;
+    page[at] = static_cast<uint8_t>(next >> 8);
+    page[at + 1] = static_cast<uint8_t>(next);
+    page[at + 2] = static_cast<uint8_t>(size >> 8);
+    page[at + 3] = static_cast<uint8_t>(size);
+    for (uint32_t k = 0; k < text; ++k) page[at + 4 + k] = static_cast<uint8_t>(letters[random() % 18]);
+    const uint32_t id = 128 + random() % 30000;
+    page[at + 4 + text] = static_cast<uint8_t>(id >> 8);
+    page[at + 5 + text] = static_cast<uint8_t>(id);
+    at += 6 + text;
+  }
+  WritePage(db, kPage, root, page);
+
+  const auto result = RunDeepScan(db);
+  EXPECT_EQ(result.status, DeepScanStatus::kOk);
+  EXPECT_TRUE(result.contacts.empty());
 }
 
 TEST(HostileInput, StopsWhenAsked) {
