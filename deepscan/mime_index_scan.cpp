@@ -151,7 +151,7 @@ class MimeIndexScanner {
     if (mime == m_mimetypes.end() || mime->second == Mime::kOther) return 0;
     if (stop < textAt + 1 + idWidth || (m_page[stop - idWidth] & 0x80)) return 0;
     const std::string_view text(reinterpret_cast<const char*>(m_page + textAt), stop - idWidth - textAt);
-    if (!LooksLike(mime->second, text) || !IsCleanText(std::string(text))) return 0;
+    if (!LooksLike(mime->second, text) || !IsCleanText(text)) return 0;
     int64_t id = 0;
     for (uint32_t b = stop - idWidth; b < stop; ++b) id = (id << 8) | m_page[b];
     if (id < kNarrowest[idWidth]) return 0;

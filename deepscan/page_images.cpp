@@ -100,30 +100,36 @@ PageImages::Chunk* PageImages::cached(int file, uint64_t number) const {
 bool PageImages::readPage(uint32_t pageNo, uint8_t* out) const {
   if (pageNo == 0 || pageNo >= m_current.size() || m_current[pageNo] == 0) return false;
   const PageImage& image = images[m_current[pageNo] - 1];
-  const int f = FileOf(image.origin);
-  const RecordLayout& layout = m_layout[f];
-  if (const uint8_t* inPlace =
-          fileOf(f).bytesAt(layout.base + uint64_t{image.slot} * layout.stride + layout.skip, pageSize)) {
-    std::memcpy(out, inPlace, pageSize);
+  if (const uint8_t* bytes = inPlace(image)) {
+    std::memcpy(out, bytes, pageSize);
     return true;
   }
+  const int f = FileOf(image.origin);
+  const RecordLayout& layout = m_layout[f];
   const uint32_t perChunk = m_slotsPerChunk[f];
   if (const Chunk* chunk = cached(f, image.slot / perChunk)) {
     std::memcpy(out, chunk->bytes.data() + size_t{image.slot % perChunk} * layout.stride + layout.skip, pageSize);
     return true;
   }
-  fileOf(f).read(layout.base + uint64_t{image.slot} * layout.stride + layout.skip, out, pageSize);
+  fileOf(f).read(offsetOf(image), out, pageSize);
   return true;
 }
 
+uint64_t PageImages::offsetOf(const PageImage& image) const {
+  const RecordLayout& layout = m_layout[FileOf(image.origin)];
+  return layout.base + uint64_t{image.slot} * layout.stride + layout.skip;
+}
+
+const uint8_t* PageImages::inPlace(const PageImage& image) const {
+  return fileOf(FileOf(image.origin)).bytesAt(offsetOf(image), pageSize);
+}
+
 const uint8_t* PageImages::imageBytes(const PageImage& image) const {
-  const int f = FileOf(image.origin);
-  const RecordLayout& layout = m_layout[f];
   // A file in memory needs no cache, but for a page that runs past its end
   // (read as zeros).
-  if (const uint8_t* inPlace =
-          fileOf(f).bytesAt(layout.base + uint64_t{image.slot} * layout.stride + layout.skip, pageSize))
-    return inPlace;
+  if (const uint8_t* bytes = inPlace(image)) return bytes;
+  const int f = FileOf(image.origin);
+  const RecordLayout& layout = m_layout[f];
   const uint32_t perChunk = m_slotsPerChunk[f];
   const uint64_t number = image.slot / perChunk;
   const size_t at = static_cast<size_t>(image.slot % perChunk) * layout.stride + layout.skip;

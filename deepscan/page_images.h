@@ -75,6 +75,10 @@ class PageImages {
     std::vector<uint8_t> bytes;
   };
   const uint8_t* imageBytes(const PageImage& image) const;
+  // Where an image's page begins in its file, and its bytes there when the
+  // file is in memory and holds the whole page (nullptr otherwise).
+  uint64_t offsetOf(const PageImage& image) const;
+  const uint8_t* inPlace(const PageImage& image) const;
   const PageFile& fileOf(int file) const;
   Chunk* cached(int file, uint64_t number) const;
 

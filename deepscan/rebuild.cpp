@@ -528,7 +528,7 @@ void AddUnknownContact(const NameRun& run, std::vector<RebuiltContact>& out,
 
 }  // namespace
 
-bool IsCleanText(const std::string& text) {
+bool IsCleanText(std::string_view text) {
   if (!IsValidUtf8(text)) return false;
   for (unsigned char ch : text)
     if (ch < 0x20 || ch == 0x7F) return false;

@@ -15,6 +15,6 @@ namespace cdv::deep {
 std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live);
 
 // Text that may be shown: valid UTF-8 without control characters.
-bool IsCleanText(const std::string& text);
+bool IsCleanText(std::string_view text);
 
 }  // namespace cdv::deep

@@ -171,6 +171,7 @@ Schema ReadSchema(TreeWalker& walker) {
       }
     } else if (row.type == "table" && row.name == "mimetypes") {
       schema.mimetypesRoot = row.root;
+      continue;
     } else if (row.type == "table" && row.name == "sqlite_sequence") {
       schema.sequenceRoot = row.root;
       continue;

@@ -6,6 +6,7 @@
 
 #include "base/codepage.h"
 #include "deepscan/btree_walk.h"
+#include "deepscan/rebuild.h"
 #include "deepscan/record_match.h"
 #include "recovery/btree_page.h"
 
@@ -28,14 +29,6 @@ constexpr uint64_t kReadingsPerByte = 4;
 bool FitsWidth(int64_t value, uint32_t width) {
   const int64_t floor = width == 1 ? 1 : int64_t{1} << (8 * (width - 1) - 1);
   return value >= floor && value < (int64_t{1} << (8 * width - 1));
-}
-
-// Text a display name may be: valid UTF-8 without control characters.
-bool IsCleanKey(std::string_view text) {
-  if (text.empty() || !IsValidUtf8(text)) return false;
-  for (unsigned char ch : text)
-    if (ch < 0x20 || ch == 0x7F) return false;
-  return true;
 }
 
 // Big-endian _id of `width` bytes at `at`, 0 when it cannot be one.
@@ -229,7 +222,7 @@ class SortKeyScanner {
       if (end - begin <= width) break;
       const uint32_t textEnd = end - width;
       const std::string_view text(reinterpret_cast<const char*>(m_page + begin), textEnd - begin);
-      if (!(anyKey ? IsCleanKey(text) : isKnown(text))) continue;
+      if (!(anyKey ? !text.empty() && IsCleanText(text) : isKnown(text))) continue;
       const int64_t value = ReadRowid(m_page, textEnd, width, m_scan.maxRawContactId);
       if (value <= 0) continue;
       ++found;
