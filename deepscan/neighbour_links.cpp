@@ -63,7 +63,8 @@ class Linker {
 
   void TieBetween() {
     ForEachRunAfterOwned([&](int64_t before, size_t first, size_t last) {
-      if (HasName(first, last) || last == m_ids.Size() || m_ids.Id(last) != m_ids.Id(last - 1) + 1) return;
+      // A hole could hide the name row of a contact created in between.
+      if (HasName(first, last) || last == m_ids.Size() || HasHole(first - 1, last)) return;
       if (m_ids.Slot(last).owner == before) TieAll(first, last, before, Confidence::kMedium);
     });
   }
@@ -73,10 +74,11 @@ class Linker {
   // begin with their one name row. When the run holds just as many name rows
   // (one more when its last contact is B, the row after it not being B's
   // first), every name row and the rows after it are the next contact's, and
-  // rows before the first name row are A's.
+  // rows before the first name row are A's. Holes in the _ids may lie in the
+  // run: a name row hidden in one leaves a name too few, and nothing is tied.
   void TieCountedContacts() {
     ForEachRunAfterOwned([&](int64_t a, size_t first, size_t last) {
-      if (last == m_ids.Size() || m_ids.Id(last) != m_ids.Id(last - 1) + 1) return;
+      if (last == m_ids.Size()) return;
       const DataIdSlot& next = m_ids.Slot(last);
       const int64_t b = next.owner;
       if (b <= a) return;
@@ -94,18 +96,23 @@ class Linker {
   IdMap<NeighbourLink> TakeLinks() { return std::move(m_links); }
 
  private:
-  // `fn(owner, first, last)` for each run [first, last) of consecutive
-  // unowned ids that follows an id tied to `owner`; `last` is the index of
-  // the id after the run (Size() at the end).
+  // `fn(owner, first, last)` for each run [first, last) of unowned ids that
+  // follows an id tied to `owner`; `last` is the index of the id after the
+  // run (Size() at the end).
   template <typename Fn>
   void ForEachRunAfterOwned(Fn fn) {
     const size_t n = m_ids.Size();
     for (size_t i = 0; i < n; ++i) {
       if (m_ids.Slot(i).owner <= 0) continue;
       size_t last = i + 1;
-      while (last < n && m_ids.Id(last) == m_ids.Id(last - 1) + 1 && m_ids.Slot(last).owner == 0) ++last;
+      while (last < n && m_ids.Slot(last).owner == 0) ++last;
       if (last > i + 1) fn(m_ids.Slot(i).owner, i + 1, last);
     }
+  }
+
+  // Whether an _id between those at `from` and `to` (inclusive) is unknown.
+  bool HasHole(size_t from, size_t to) const {
+    return m_ids.Id(to) - m_ids.Id(from) != static_cast<int64_t>(to - from);
   }
 
   bool HasName(size_t first, size_t last) const {

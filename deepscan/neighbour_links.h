@@ -2,9 +2,9 @@
 // Ties data rows that no surviving piece ties to a raw contact, through the
 // data _ids around them. The provider inserts a raw contact's rows one after
 // another under AUTOINCREMENT _ids, its structured name first, and raw
-// contacts one after another under their own AUTOINCREMENT _ids; so within a
-// run of consecutive data _ids (no hole: every row in it is known) a name row
-// begins a raw contact, and raw contacts follow each other in _id order.
+// contacts one after another under their own AUTOINCREMENT _ids; so a name
+// row begins a raw contact, and raw contacts follow each other in _id order.
+// An _id no piece shows (a hole) may have been any row, a name row too.
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -57,8 +57,8 @@ struct NeighbourLink {
 // one raw contact, in this order:
 // - medium: a name row whose sort key names raw contact R, when the nearest
 //   tied rows below and above it belong to raw contacts up to R and from R on;
-// - medium: a run of unowned rows, none a name row, between two rows of the
-//   same raw contact;
+// - medium: a run of unowned rows without a hole, none a name row, between
+//   two rows of the same raw contact;
 // - low: a run between a row of raw contact A and a row of raw contact B that
 //   holds one name row for each raw contact created in between (see
 //   TieCountedContacts).
