@@ -74,4 +74,33 @@ std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& lin
   return agreed;
 }
 
+std::vector<LookupNumber> LoneLookupNumbers(const std::vector<LinkPiece>& links,
+                                            const std::vector<LookupNumber>& checked) {
+  std::set<std::pair<int64_t, int64_t>> minMatchEntries;  // (raw_contact_id, data _id)
+  for (const LinkPiece& link : links)
+    if (link.minMatch) minMatchEntries.emplace(link.rawContactId, link.dataId);
+  std::set<int64_t> checkedIds;
+  for (const LookupNumber& n : checked) checkedIds.insert(n.dataId);
+
+  std::vector<LookupNumber> lone;
+  for (const LinkPiece& link : links) {
+    if (!link.normalizedNumber || link.minMatch || !IsNormalizedNumber(*link.normalizedNumber)) continue;
+    // Seven characters or fewer could as well be a min_match entry read as
+    // one of the other index, where an older page image belonged to it.
+    if (link.normalizedNumber->size() <= kMinMatchLength || checkedIds.count(link.dataId) ||
+        minMatchEntries.count({link.rawContactId, link.dataId}))
+      continue;
+    lone.push_back({link.dataId, link.rawContactId, *link.normalizedNumber, link.source});
+  }
+  std::sort(lone.begin(), lone.end(), [](const LookupNumber& a, const LookupNumber& b) {
+    return std::tie(a.dataId, a.rawContactId, a.number) < std::tie(b.dataId, b.rawContactId, b.number);
+  });
+  lone.erase(std::unique(lone.begin(), lone.end(),
+                         [](const LookupNumber& a, const LookupNumber& b) {
+                           return a.dataId == b.dataId && a.rawContactId == b.rawContactId && a.number == b.number;
+                         }),
+             lone.end());
+  return lone;
+}
+
 }  // namespace cdv::deep

@@ -35,4 +35,13 @@ struct LookupNumber {
 // data _id.
 std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& links);
 
+// Numbers only a record holding the normalized number alone gives (an entry
+// of the index on normalized_number, a row whose min_match is lost): nothing
+// checks them. Left out where `checked` holds a number for the same data _id
+// or a min_match entry for the same raw contact and _id disagrees. The caller
+// decides from the ids around them whether their ids can be trusted.
+// Ordered by data _id.
+std::vector<LookupNumber> LoneLookupNumbers(const std::vector<LinkPiece>& links,
+                                            const std::vector<LookupNumber>& checked);
+
 }  // namespace cdv::deep

@@ -526,6 +526,54 @@ void AddUnknownContact(const NameRun& run, std::vector<RebuiltContact>& out,
   out.push_back(std::move(c));
 }
 
+// How far apart the raw contacts of the tied rows around a lone number's
+// data _id may be: the provider gives a raw contact's rows consecutive _ids,
+// so right ids sit between rows of raw contacts close to its own.
+constexpr int64_t kLoneNumberSpan = 16;
+
+// The lone numbers (see LoneLookupNumbers) whose ids fit the data _ids the
+// other pieces and the live rows tie: the nearest tied _id below belongs to
+// a raw contact up to the number's, the nearest above to one from it on,
+// the two lie within kLoneNumberSpan raw contacts, and there are at least as
+// many _ids as raw contacts on each side. A record whose ids a later cell
+// overwrote almost never fits.
+std::vector<const LookupNumber*> FittingLoneNumbers(const Pieces& pieces, const LiveState& live,
+                                                    const std::vector<LookupNumber>& checked,
+                                                    const std::vector<LookupNumber>& lone) {
+  if (lone.empty()) return {};
+  std::set<int64_t> checkedIds;
+  for (const LookupNumber& n : checked) checkedIds.insert(n.dataId);
+  std::vector<std::pair<int64_t, int64_t>> tied = live.dataOwner.Pairs();
+  for (const DataPiece& row : pieces.data)
+    if (row.dataId && (row.mime == Mime::kOther || Clean(row.data1))) tied.emplace_back(*row.dataId, row.rawContactId);
+  for (const LinkPiece& link : pieces.links)
+    if (!link.normalizedNumber || link.minMatch || checkedIds.count(link.dataId))
+      tied.emplace_back(link.dataId, link.rawContactId);
+  std::sort(tied.begin(), tied.end());
+  // An _id tied to two raw contacts tells nothing.
+  std::vector<std::pair<int64_t, int64_t>> owners;
+  for (size_t i = 0; i < tied.size();) {
+    size_t j = i;
+    while (j < tied.size() && tied[j].first == tied[i].first) ++j;
+    if (tied[j - 1].second == tied[i].second) owners.push_back(tied[i]);
+    i = j;
+  }
+  std::vector<const LookupNumber*> fitting;
+  for (const LookupNumber& n : lone) {
+    const auto above = std::upper_bound(owners.begin(), owners.end(), std::make_pair(n.dataId, INT64_MAX));
+    auto below = std::lower_bound(owners.begin(), owners.end(), std::make_pair(n.dataId, INT64_MIN));
+    if (above == owners.end() || below == owners.begin()) continue;
+    --below;
+    const int64_t from = below->second, to = above->second;
+    // Each raw contact created in between has at least one row in between.
+    const bool roomBelow = n.rawContactId - below->second <= n.dataId - below->first;
+    const bool roomAbove = above->second - n.rawContactId <= above->first - n.dataId;
+    if (from <= n.rawContactId && n.rawContactId <= to && to - from <= kLoneNumberSpan && roomBelow && roomAbove)
+      fitting.push_back(&n);
+  }
+  return fitting;
+}
+
 }  // namespace
 
 bool IsCleanText(std::string_view text) {
@@ -588,6 +636,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   for (const LinkPiece& link : pieces.links)
     if (link.minMatch) proofs.minMatches.emplace(link.dataId, *link.minMatch);
   const std::vector<LookupNumber> lookupNumbers = CheckedLookupNumbers(pieces.links);
+  const std::vector<LookupNumber> loneNumbers = LoneLookupNumbers(pieces.links, lookupNumbers);
   const IdMap<std::optional<Mime>> rowKinds = RowKinds(pieces);
   std::vector<const IndexValuePiece*> entries;
   for (const IndexValuePiece& entry : pieces.indexValues)
@@ -673,6 +722,12 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     Group& g = groups[n.rawContactId];
     g.lookupNumbers.push_back(&n);
     g.sources.push_back(n.source);
+  }
+  for (const LookupNumber* n : FittingLoneNumbers(pieces, live, lookupNumbers, loneNumbers)) {
+    if (live.contacts.count(n->rawContactId) || ownerOf(n->dataId) != n->rawContactId) continue;
+    Group& g = groups[n->rawContactId];
+    g.lookupNumbers.push_back(n);
+    g.sources.push_back(n->source);
   }
 
   // Rows right after a name row, tied to its raw contact; runs whose name row

@@ -328,6 +328,43 @@ TEST(Rebuild, NeighbourTiesLowerTheConfidence) {
   EXPECT_EQ(out[1].confidence, Confidence::kHigh);
 }
 
+// A number only an entry of the index on normalized_number holds: nothing
+// checks its record, so its ids must fit the data _ids around them. Rows of
+// raw contacts 40 (_id 400) and 44 (_id 420) are tied by checked records.
+TEST(Rebuild, LoneIndexNumberTakenOnlyWhereItsIdsFit) {
+  struct Case {
+    const char* what;
+    LinkPiece entry;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"between its neighbours' rows", {410, 42, "phone_lookup_index:gap", "+4915112345678"}, true},
+      {"a raw contact after the row above", {410, 45, "phone_lookup_index:gap", "+4915112345678"}, false},
+      {"more raw contacts below than _ids", {402, 43, "phone_lookup_index:gap", "+4915112345678"}, false},
+      {"seven characters could be a min_match", {410, 42, "phone_lookup_index:gap", "8765432"}, false},
+      {"no dialable number", {410, 42, "phone_lookup_index:gap", "+49 151"}, false},
+  };
+  for (const Case& c : cases) {
+    Pieces pieces;
+    pieces.links = {{400, 40, "phone_lookup:gap", "+4915100000400", "0040000"},
+                    {420, 44, "phone_lookup:gap", "+4915100000420", "0240000"},
+                    c.entry};
+    pieces.sortKeys = {{42, "Jan Novák", "raw_contact_sort_key1_index:gap"}};
+    bool taken = false;
+    for (const RebuiltContact& contact : Rebuild(pieces, {}))
+      for (const RebuiltPhone& p : contact.phones)
+        if (p.number == *c.entry.normalizedNumber) taken = contact.rawContactId == c.entry.rawContactId;
+    EXPECT_EQ(taken, c.taken) << c.what;
+  }
+  // A distant raw contact below leaves too wide a span to fit in.
+  Pieces wide;
+  wide.links = {{300, 10, "phone_lookup:gap", "+4915100000300", "0030000"},
+                {420, 44, "phone_lookup:gap", "+4915100000420", "0240000"},
+                {410, 42, "phone_lookup_index:gap", "+4915112345678"}};
+  for (const RebuiltContact& contact : Rebuild(wide, {}))
+    EXPECT_TRUE(contact.phones.empty() || contact.phones[0].number != "+4915112345678");
+}
+
 // Index entries that nothing ties to a raw contact, right after a name row:
 // the provider writes a contact's rows one after another, name first, so
 // they are that name row's contact's, up to its first phone (the next row
