@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace cdv::deep {
@@ -17,7 +19,10 @@ void DataIdSlots::Seal(const std::vector<std::pair<int64_t, int64_t>>& owned) {
     const bool fromOwned = b < owned.size() && (a == m_ids.size() || owned[b].first <= m_ids[a]);
     const int64_t id = fromOwned ? owned[b].first : m_ids[a];
     DataIdSlot slot;
-    if (fromOwned) slot.owner = owned[b++].second;
+    if (fromOwned) {
+      slot.owner = owned[b++].second;
+      slot.live = true;
+    }
     while (a < m_ids.size() && m_ids[a] == id) ++a;
     if (ids.empty() || ids.back() != id) {
       ids.push_back(id);
@@ -58,6 +63,32 @@ class Linker {
         if (below > 0 && below <= r && above[i + 1] >= r) Tie(i, r, Confidence::kMedium);
       }
       if (slot.owner > 0) below = slot.owner;
+    }
+  }
+
+  // A name row whose next _id is a row of deleted raw contact R, when no
+  // name row of R is known and the _id before it is no row of R: R's rows
+  // begin with its name row. R must own two rows at least: a lone tie may
+  // come from an older image of another tree, misread.
+  void TieNameBeforeOwner() {
+    const size_t n = m_ids.Size();
+    std::unordered_set<int64_t> named;
+    std::unordered_map<int64_t, int> rows;
+    for (size_t i = 0; i < n; ++i) {
+      const DataIdSlot& slot = m_ids.Slot(i);
+      if (slot.isName && slot.owner > 0) named.insert(slot.owner);
+      if (slot.owner > 0) ++rows[slot.owner];
+    }
+    for (size_t i = 0; i + 1 < n; ++i) {
+      const DataIdSlot& slot = m_ids.Slot(i);
+      const int64_t r = m_ids.Slot(i + 1).owner;
+      if (!slot.isName || slot.owner != 0 || r <= 0 || m_ids.Slot(i + 1).live || m_ids.Id(i + 1) != m_ids.Id(i) + 1 ||
+          named.count(r) || rows[r] < 2)
+        continue;
+      if (slot.namedBySortKey && *slot.namedBySortKey != r) continue;
+      if (i > 0 && m_ids.Slot(i - 1).owner == r && m_ids.Id(i - 1) == m_ids.Id(i) - 1) continue;
+      named.insert(r);
+      Tie(i, r, Confidence::kMedium);
     }
   }
 
@@ -139,6 +170,7 @@ IdMap<NeighbourLink> LinkByNeighbours(DataIdSlots ids) {
   Linker linker(ids);
   // The stronger rules first, so the weaker ones only fill what is left.
   linker.TieBySortKey();
+  linker.TieNameBeforeOwner();
   linker.TieBetween();
   linker.TieCountedContacts();
   return linker.TakeLinks();

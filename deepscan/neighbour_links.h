@@ -20,6 +20,7 @@ constexpr int64_t kConflictingOwner = -1;
 // What is known of one data _id.
 struct DataIdSlot {
   int64_t owner = 0;    // raw_contact_id; 0 unknown, kConflictingOwner when pieces disagree
+  bool live = false;    // a live row, whose raw contact's rows are all known
   bool isName = false;  // a structured-name row
   // A name row whose text is the sort key of exactly one raw contact.
   std::optional<int64_t> namedBySortKey;

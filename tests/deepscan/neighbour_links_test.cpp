@@ -10,13 +10,14 @@ namespace {
 
 using namespace cdv::deep;
 
-// One known _id: its owner (0 none), whether it is a name row, and the raw
-// contact its name's sort key names (0 none).
+// One known _id: its owner (0 none), whether it is a name row, the raw
+// contact its name's sort key names (0 none), and whether it is a live row.
 struct Known {
   int64_t id;
   int64_t owner;
   bool isName;
   int64_t sortKeyOwner;
+  bool live = false;
 };
 
 struct Case {
@@ -34,11 +35,15 @@ class NeighbourLinks : public ::testing::TestWithParam<Case> {};
 TEST_P(NeighbourLinks, TiesOnlyWhatTheIdsProve) {
   const Case& c = GetParam();
   DataIdSlots slots;
-  for (const Known& k : c.ids) slots.Add(k.id);
-  slots.Seal();
+  std::vector<std::pair<int64_t, int64_t>> live;
+  for (const Known& k : c.ids) {
+    if (k.live) live.emplace_back(k.id, k.owner);
+    else slots.Add(k.id);
+  }
+  slots.Seal(live);
   for (const Known& k : c.ids) {
     DataIdSlot& slot = slots[k.id];
-    slot.owner = k.owner;
+    if (!k.live) slot.owner = k.owner;
     slot.isName = k.isName;
     if (k.sortKeyOwner) slot.namedBySortKey = k.sortKeyOwner;
   }
@@ -95,6 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a tie by sort key lets the rows after it be counted",
              {{90, 7, false, 0}, {99, 7, false, 0}, {100, 0, true, 8}, {101, 0, false, 0}, {102, 9, true, 0}},
              {{100, {8, kMed}}, {101, {8, kLow}}}},
+        Case{"a name row right before a deleted contact's rows begins it",
+             {{100, 0, true, 0}, {101, 7, false, 0}, {102, 7, false, 0}},
+             {{100, {7, kMed}}}},
+        Case{"a name row before a contact that has its own name row is not its",
+             {{90, 7, true, 0}, {99, 0, false, 0}, {100, 0, true, 0}, {101, 7, false, 0}, {102, 7, false, 0}},
+             {}},
+        Case{"a name row before a contact with a single tied row ties nothing",
+             {{100, 0, true, 0}, {101, 7, false, 0}},
+             {}},
+        Case{"a name row before a live contact's row ties nothing",
+             {{100, 0, true, 0}, {101, 7, false, 0, true}, {102, 7, false, 0, true}},
+             {}},
+        Case{"a name row inside a contact's rows is not its",
+             {{99, 7, false, 0}, {100, 0, true, 0}, {101, 7, false, 0}},
+             {}},
         Case{"ids that pieces tie to two contacts stop every run",
              {{100, 7, true, 0}, {101, 0, false, 0}, {102, kConflictingOwner, false, 0}, {103, 7, false, 0}},
              {}}));
