@@ -8,6 +8,7 @@
 #include "deepscan/btree_walk.h"
 #include "deepscan/fingerprint.h"
 #include "deepscan/free_space_scan.h"
+#include "deepscan/lookup_index_scan.h"
 #include "deepscan/mime_index_scan.h"
 #include "deepscan/page_images.h"
 #include "deepscan/pieces.h"
@@ -168,6 +169,44 @@ void ScanSortKeyPages(const PageImages& images, const std::vector<bool>& repeate
   }
 }
 
+// Entries of the indexes on phone_lookup whose header a freeblock
+// overwrote, on the indexes' own pages in the current state: the raw
+// contacts' numbers with their data _ids, where the table's rows are gone.
+void ScanLookupIndexPages(const PageImages& images, const Schema& schema, TreeWalker& walker, int64_t maxRawContactId,
+                          Pieces& pieces, SourceNames& names, NewPieces& isNew) {
+  const std::vector<int32_t>& owners = walker.owners();
+  for (size_t index = 0; index < schema.known.size(); ++index) {
+    const KnownShape& k = schema.known[index];
+    const bool minMatch = k.minMatch >= 0;
+    if (k.source != Source::kPhoneLookup ||
+        !IsLookupIndexShape(schema.shapes[index], minMatch ? k.minMatch : k.normalizedNumber, k.rawContactId, k.dataId))
+      continue;
+    LookupIndexScan scan;
+    scan.shape = &schema.shapes[index];
+    scan.minMatch = minMatch;
+    scan.maxRawContactId = maxRawContactId;
+    scan.sink = [&](const LookupIndexEntry& e) {
+      SourceNames::Name& source = names(index, RegionPlace(e.region));
+      const bool fresh = isNew([&](FingerprintBuilder& f) {
+        f.Add(source.text);
+        f.Add(static_cast<uint64_t>(e.dataId));
+        f.Add(static_cast<uint64_t>(e.rawContactId));
+        f.Add(e.number);
+      });
+      if (!fresh) return;
+      LinkPiece link{e.dataId, e.rawContactId, source.text};
+      (minMatch ? link.minMatch : link.normalizedNumber) = std::string(e.number);
+      if (!minMatch) pieces.lookupNumbers.emplace(e.dataId, std::string(e.number));
+      pieces.links.push_back(std::move(link));
+      names.count(source);
+    };
+    for (uint32_t p = 1; p <= images.pageCount(); ++p) {
+      if (owners[p] != static_cast<int32_t>(index)) continue;
+      if (const uint8_t* page = images.page(p)) ScanLookupIndexPage(page, images.pageSize, p, scan);
+    }
+  }
+}
+
 // The largest raw contact _id anything names: live rows, and pieces that
 // carry one beside other columns.
 int64_t LargestRawContactId(const Schema& schema, const Pieces& pieces, const LiveState& live) {
@@ -304,7 +343,9 @@ DeepScanResult RunDeepScan(const std::string& databasePath, const DeepScanOption
     clobberedEntries(data, image.pageNo, OriginPlace(image.origin));
   }
 
-  ScanSortKeyPages(images, repeated, schema, walker, LargestRawContactId(schema, pieces, live), pieces, names, isNew);
+  const int64_t maxRawContactId = LargestRawContactId(schema, pieces, live);
+  ScanLookupIndexPages(images, schema, walker, maxRawContactId, pieces, names, isNew);
+  ScanSortKeyPages(images, repeated, schema, walker, maxRawContactId, pieces, names, isNew);
 
   result.contacts = Rebuild(pieces, live);
   result.summary.pagesRead = static_cast<int64_t>(images.images.size());

@@ -161,6 +161,18 @@ TEST(HostileInput, FilesThatAreNotDatabases) {
   EXPECT_EQ(RunDeepScan(dir.file("badsize.db")).status, DeepScanStatus::kNotADatabase);
 }
 
+uint32_t RootPageOfIndex(const std::string& db, const char* index) {
+  sqlite3* handle = nullptr;
+  sqlite3_open(db.c_str(), &handle);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(handle, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &stmt, nullptr);
+  sqlite3_bind_text(stmt, 1, index, -1, SQLITE_TRANSIENT);
+  const uint32_t root = sqlite3_step(stmt) == SQLITE_ROW ? static_cast<uint32_t>(sqlite3_column_int(stmt, 0)) : 0;
+  sqlite3_finalize(stmt);
+  sqlite3_close(handle);
+  return root;
+}
+
 // A 64 KiB page of the sort_key index filled with bytes that read as freed
 // entries everywhere (freeblock headers naming blocks further on, clean
 // text, _ids that fit): each position could be read many ways, so the
@@ -175,15 +187,8 @@ TEST(HostileInput, SortKeyPageOfFreedLookingNoise) {
           "CREATE INDEX raw_contact_sort_key1_index ON raw_contacts (sort_key);"
           "INSERT INTO raw_contacts VALUES (1, 1, 'A', 40, 'A');"
           "UPDATE sqlite_sequence SET seq = 8000000 WHERE name = 'raw_contacts';");
-  sqlite3* handle = nullptr;
-  sqlite3_open(db.c_str(), &handle);
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(handle, "SELECT rootpage FROM sqlite_master WHERE name = 'raw_contact_sort_key1_index'", -1, &stmt,
-                     nullptr);
-  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-  const uint32_t root = static_cast<uint32_t>(sqlite3_column_int(stmt, 0));
-  sqlite3_finalize(stmt);
-  sqlite3_close(handle);
+  const uint32_t root = RootPageOfIndex(db, "raw_contact_sort_key1_index");
+  ASSERT_NE(root, 0u);
 
   constexpr uint32_t kPage = 65536;
   Bytes page(kPage, 0);
@@ -209,6 +214,44 @@ TEST(HostileInput, SortKeyPageOfFreedLookingNoise) {
   const auto result = RunDeepScan(db);
   EXPECT_EQ(result.status, DeepScanStatus::kOk);
   EXPECT_TRUE(result.contacts.empty());
+}
+
+// The same for a page of the index on phone_lookup(normalized_number):
+// freeblock headers whose blocks run far on, the _ids' serial types, digits
+// and bytes that end them, over and over. Nothing checks a number read
+// there, so none comes back.
+TEST(HostileInput, PhoneLookupIndexPageOfFreedLookingNoise) {
+  TempDir dir;
+  const std::string db = dir.file("contacts2.db");
+  ExecSql(db,
+          "PRAGMA page_size=65536;"
+          "CREATE TABLE phone_lookup (data_id INTEGER NOT NULL, raw_contact_id INTEGER NOT NULL,"
+          " normalized_number TEXT NOT NULL, min_match TEXT NOT NULL);"
+          "CREATE INDEX phone_lookup_index ON phone_lookup (normalized_number,raw_contact_id,data_id);"
+          "INSERT INTO phone_lookup VALUES (1, 1, '+15550100', '0010555');");
+  const uint32_t root = RootPageOfIndex(db, "phone_lookup_index");
+  ASSERT_NE(root, 0u);
+
+  constexpr uint32_t kPage = 65536;
+  Bytes page(kPage, 0);
+  page[0] = 10;  // an emptied leaf index page
+  std::mt19937 random(11);
+  for (uint32_t at = 8; at + 80 < kPage;) {
+    const uint32_t digits = 4 + random() % 12;
+    const uint32_t size = digits + 12 + random() % 60;
+    page[at + 2] = static_cast<uint8_t>(size >> 8);
+    page[at + 3] = static_cast<uint8_t>(size);
+    page[at + 4] = 2;
+    page[at + 5] = 2;
+    for (uint32_t k = 0; k < digits; ++k) page[at + 6 + k] = static_cast<uint8_t>('0' + random() % 10);
+    for (uint32_t k = 0; k < 6; ++k) page[at + 6 + digits + k] = static_cast<uint8_t>(1 + random() % 0x7F);
+    at += 12 + digits;
+  }
+  WritePage(db, kPage, root, page);
+
+  const auto result = RunDeepScan(db);
+  EXPECT_EQ(result.status, DeepScanStatus::kOk);
+  for (const auto& contact : result.contacts) EXPECT_TRUE(contact.phones.empty()) << contact.phones[0].number;
 }
 
 TEST(HostileInput, StopsWhenAsked) {

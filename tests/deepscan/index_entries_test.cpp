@@ -242,6 +242,59 @@ TEST(IndexEntries, FreedSortKeyEntryOfUnknownKeyReadOneWayOnly) {
   EXPECT_TRUE(HasSource(*Find(result.contacts, 900), "raw_contact_sort_key1_index:freeblock"));
 }
 
+// Freed entries of the two indexes on phone_lookup, their first four bytes
+// under a freeblock header: the number ends at raw_contact_id's first byte,
+// which no number holds, and the _ids fill the rest of the block. A number
+// comes back where the entry of the other index agrees on its raw contact,
+// data _id and last digits, or where its min_match is shorter than seven
+// characters (the whole number).
+TEST(IndexEntries, FreedPhoneLookupEntriesCheckEachOther) {
+  TempDir dir;
+  const std::string db = dir.file("contacts2.db");
+  ExecSql(db, std::string(kSchema) +
+                  "CREATE INDEX phone_lookup_min_match_index ON phone_lookup "
+                  "(min_match,raw_contact_id,data_id);");
+  auto entry = [](const std::string& number, int64_t raw, int64_t dataId, int64_t rowid) {
+    return IndexCell({Text(number), Int(raw), Int(dataId), Int(rowid)});
+  };
+  LeafPage numbers(kPageSize);
+  FreeInOrder(numbers, {entry("+14255550100", 700, 7001, 1),
+                        // A block that took in the entry freed after it.
+                        Concat({entry("+442079460018", 701, 7101, 2), Stale(entry("+12065550102", 703, 7301, 4))}),
+                        // Raw contact 48's _id is the byte '0': where the number ends is unknown.
+                        entry("+15035550111", 48, 7401, 5),
+                        // Its min_match entry below names other digits.
+                        entry("+16175550142", 705, 7501, 6)});
+  // A later cell took this entry's end: its block is five bytes short.
+  numbers.freed(entry("+13125550199", 707, 7701, 8), static_cast<int>(entry("+13125550199", 707, 7701, 8).size()) - 5);
+  WritePage(db, kPageSize, IndexRoot(db, "phone_lookup_index"), IndexPage(numbers, kLeafIndex));
+
+  LeafPage minMatches(kPageSize);
+  FreeInOrder(minMatches, {entry("0010555", 700, 7001, 1), entry("8100649", 701, 7101, 2),
+                           entry("2010555", 703, 7301, 4), entry("1110555", 48, 7401, 5),
+                           entry("9999999", 705, 7501, 6), entry("211", 706, 7601, 7), entry("9910555", 707, 7701, 8)});
+  WritePage(db, kPageSize, IndexRoot(db, "phone_lookup_min_match_index"), IndexPage(minMatches, kLeafIndex));
+
+  const cdv::deep::DeepScanResult result = cdv::deep::RunDeepScan(db);
+  ASSERT_EQ(result.status, cdv::deep::DeepScanStatus::kOk);
+  const struct {
+    int64_t raw;
+    const char* number;  // null: none comes back
+  } expected[] = {{700, "+14255550100"}, {701, "+442079460018"}, {703, "+12065550102"}, {48, nullptr},
+                  {705, nullptr},        {706, "112"},           {707, nullptr}};
+  for (const auto& e : expected) {
+    const RebuiltContact* c = Find(result.contacts, e.raw);
+    if (!e.number) {
+      EXPECT_TRUE(!c || c->phones.empty()) << e.raw;
+      continue;
+    }
+    ASSERT_NE(c, nullptr) << e.raw;
+    ASSERT_EQ(c->phones.size(), 1u) << e.raw;
+    EXPECT_EQ(c->phones[0].number, e.number) << e.raw;
+  }
+  EXPECT_TRUE(HasSource(*Find(result.contacts, 700), "phone_lookup_index:freeblock"));
+}
+
 // The sort_key index's own page, emptied: its entries lie whole in the gap.
 // No record shows the display name behind a key. A key is the display name
 // itself unless it is a reading: Latin letters spelling out Chinese
