@@ -106,18 +106,19 @@ class NewPieces {
   bool m_olderImages;
 };
 
-// The sort_key index's free space, once every raw_contacts record is known:
-// its pages in the current state, freelist pages and every older page image
-// (their cells were read with the other shapes).
+// The sort-key indexes' free space, once every raw_contacts record is known:
+// their pages in the current state; freelist pages and every older page
+// image as the sort_key index's (their cells were read with the other
+// shapes), since the index a page was part of is not known there.
 void ScanSortKeyPages(const PageImages& images, const std::vector<bool>& repeated, const Schema& schema,
                       TreeWalker& walker, int64_t maxRawContactId, Pieces& pieces, SourceNames& names,
                       NewPieces& isNew) {
-  size_t index = schema.known.size();
+  const size_t none = schema.known.size();
+  size_t primary = none, alternative = none;
   for (size_t i = 0; i < schema.known.size(); ++i)
-    if (schema.known[i].source == Source::kSortKeyIndex) index = i;
-  if (index == schema.known.size()) return;
+    if (schema.known[i].source == Source::kSortKeyIndex) (schema.known[i].alternativeKey ? alternative : primary) = i;
+  if (primary == none && alternative == none) return;
   SortKeyScan scan;
-  scan.shape = &schema.shapes[index];
   scan.maxRawContactId = maxRawContactId;
   // Keys a raw_contacts record shows, and values a contact may be named by.
   std::unordered_set<std::string_view> keys;
@@ -140,7 +141,9 @@ void ScanSortKeyPages(const PageImages& images, const std::vector<bool>& repeate
   }
   scan.isKnownKey = [&](std::string_view key) { return keys.count(key) != 0; };
   const char* place = nullptr;
+  size_t index = none;
   scan.sink = [&](const SortKeyEntry& e) {
+    if (!IsDisplayNameKey(schema.known[index], e.sortKey)) return;
     SourceNames::Name& source = names(index, place ? place : RegionPlace(e.region));
     const bool fresh = isNew([&](FingerprintBuilder& f) {
       f.Add(source.text);
@@ -152,16 +155,24 @@ void ScanSortKeyPages(const PageImages& images, const std::vector<bool>& repeate
     names.count(source);
   };
   const std::vector<int32_t>& owners = walker.owners();
-  for (uint32_t p = 1; p <= images.pageCount(); ++p) {
-    // Only the index's own pages and freelist pages are read.
-    if (owners[p] != static_cast<int32_t>(index) && owners[p] != kPageFreelist) continue;
-    const uint8_t* page = images.page(p);
-    if (!page) continue;
-    place = owners[p] == kPageFreelist ? "freelist" : nullptr;
-    scan.wholeEntriesAnyKey = scan.freedEntriesAnyKey = owners[p] == static_cast<int32_t>(index);
-    ScanSortKeyPage(page, images.pageSize, p, false, scan);
-    scan.wholeEntriesAnyKey = scan.freedEntriesAnyKey = false;
+  for (const size_t own : {primary, alternative}) {
+    if (own == none) continue;
+    index = own;
+    scan.shape = &schema.shapes[index];
+    for (uint32_t p = 1; p <= images.pageCount(); ++p) {
+      // Only the index's own pages, and freelist pages once, are read.
+      const bool freelist = owners[p] == kPageFreelist && (own == primary || primary == none);
+      if (owners[p] != static_cast<int32_t>(index) && !freelist) continue;
+      const uint8_t* page = images.page(p);
+      if (!page) continue;
+      place = freelist ? "freelist" : nullptr;
+      scan.wholeEntriesAnyKey = scan.freedEntriesAnyKey = !freelist;
+      ScanSortKeyPage(page, images.pageSize, p, false, scan);
+      scan.wholeEntriesAnyKey = scan.freedEntriesAnyKey = false;
+    }
   }
+  index = primary != none ? primary : alternative;
+  scan.shape = &schema.shapes[index];
   for (size_t i = 0; i < images.images.size(); ++i) {
     if (images.isCurrent(i) || repeated[i]) continue;
     place = OriginPlace(images.images[i].origin);

@@ -564,12 +564,10 @@ std::vector<const LookupNumber*> FittingLoneNumbers(const Pieces& pieces, const 
     auto below = std::lower_bound(owners.begin(), owners.end(), std::make_pair(n.dataId, INT64_MIN));
     if (above == owners.end() || below == owners.begin()) continue;
     --below;
-    const int64_t from = below->second, to = above->second;
+    const int64_t from = below->second, to = above->second, raw = n.rawContactId;
     // Each raw contact created in between has at least one row in between.
-    const bool roomBelow = n.rawContactId - below->second <= n.dataId - below->first;
-    const bool roomAbove = above->second - n.rawContactId <= above->first - n.dataId;
-    if (from <= n.rawContactId && n.rawContactId <= to && to - from <= kLoneNumberSpan && roomBelow && roomAbove)
-      fitting.push_back(&n);
+    const bool room = raw - from <= n.dataId - below->first && to - raw <= above->first - n.dataId;
+    if (from <= raw && raw <= to && to - from <= kLoneNumberSpan && room) fitting.push_back(&n);
   }
   return fitting;
 }

@@ -185,9 +185,11 @@ Schema ReadSchema(TreeWalker& walker) {
     std::optional<TableShape> shape;
     KnownShape k{Source::kData};
     if (row.table == "raw_contacts" && rawContacts) {
-      // sort_key, then the raw contact's _id.
+      // sort_key (or sort_key_alt), then the raw contact's _id.
       shape = ParseCreateIndex(row.name, row.sql, *rawContacts);
-      if (!shape || shape->columns.size() != 2 || shape->column("sort_key") != 0) continue;
+      if (!shape || shape->columns.size() != 2) continue;
+      k.alternativeKey = shape->column("sort_key_alt") == 0;
+      if (shape->column("sort_key") != 0 && !k.alternativeKey) continue;
       k.source = Source::kSortKeyIndex;
       k.sortKey = 0;
       k.rawContactId = 1;
@@ -324,6 +326,10 @@ bool IsRowId(std::optional<int64_t> id) { return id && *id > 0 && *id < kLargest
 
 }  // namespace
 
+bool IsDisplayNameKey(const KnownShape& index, std::string_view key) {
+  return !index.alternativeKey || key.find(", ") == std::string_view::npos;
+}
+
 bool AddPiece(const Schema& schema, const Recognised& rec, std::string_view source, Pieces& pieces,
               const std::function<bool()>& isNew) {
   const KnownShape& k = schema.known[rec.shape];
@@ -406,7 +412,7 @@ bool AddPiece(const Schema& schema, const Recognised& rec, std::string_view sour
     case Source::kSortKeyIndex: {
       const auto key = Text(r, k.sortKey);
       const auto raw = Int(r, k.rawContactId);
-      if (!key || !IsRowId(raw) || !fresh()) return false;
+      if (!key || !IsRowId(raw) || !IsDisplayNameKey(k, *key) || !fresh()) return false;
       pieces.sortKeys.push_back({*raw, *key, source});
       return true;
     }

@@ -35,7 +35,15 @@ struct KnownShape {
   int mimetype = -1, rawContactId = -1, dataId = -1, data1 = -1, data2 = -1, data3 = -1, data4 = -1;
   int displayName = -1, displayNameSource = -1, contactId = -1, timestamp = -1, sortKey = -1, normalizedNumber = -1;
   int minMatch = -1;
+  // The index on sort_key_alt: its key is the alternative display name
+  // ("Family, Given"), the display name itself only without a comma.
+  bool alternativeKey = false;
 };
+
+// Whether an entry of a sort-key index holds its contact's display name
+// form: any key of the index on sort_key, a key of the one on sort_key_alt
+// only when it is not a name turned round ("Family, Given").
+bool IsDisplayNameKey(const KnownShape& index, std::string_view key);
 
 struct Schema {
   std::vector<TableShape> shapes;  // one per known table or index found

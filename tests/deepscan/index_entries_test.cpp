@@ -346,4 +346,35 @@ TEST(IndexEntries, WholeSortKeyEntryNamesItsContact) {
   EXPECT_TRUE(HasSource(*Find(result.contacts, 804), "phone_lookup_min_match_index:gap"));
 }
 
+// The index on sort_key_alt holds the alternative display name: "Family,
+// Given" for a name in two parts, else the display name itself. Only a key
+// without that comma names a contact.
+TEST(IndexEntries, AlternativeSortKeyNamesOnlyInDisplayForm) {
+  TempDir dir;
+  const std::string db = dir.file("contacts2.db");
+  ExecSql(db, std::string(kSchema) +
+                  "ALTER TABLE raw_contacts ADD COLUMN sort_key_alt TEXT;"
+                  "CREATE INDEX raw_contact_sort_key2_index ON raw_contacts (sort_key_alt);");
+  LeafPage keys(kPageSize);
+  keys.gap(40, Concat({IndexCell({Text("徐娜"), Int(810)}), IndexCell({Text("Dubois, Tomás"), Int(811)})}));
+  WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key2_index"), IndexPage(keys, kLeafIndex));
+  LeafPage lookups(kPageSize);
+  Bytes rows;
+  for (int64_t raw : {810, 811})
+    rows = Concat({rows, Cell(raw, {Int(raw * 10), Int(raw), Text("+1425555081" + std::to_string(raw - 810)),
+                                    Text(std::to_string(raw - 810) + "180555")})});
+  lookups.gap(40, rows);
+  WritePage(db, kPageSize, RootPageOf(db, "phone_lookup"), lookups.build());
+
+  const cdv::deep::DeepScanResult result = cdv::deep::RunDeepScan(db);
+  ASSERT_EQ(result.status, cdv::deep::DeepScanStatus::kOk);
+  const RebuiltContact* named = Find(result.contacts, 810);
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->name, "徐娜");
+  EXPECT_TRUE(HasSource(*named, "raw_contact_sort_key2_index:gap"));
+  const RebuiltContact* turned = Find(result.contacts, 811);
+  ASSERT_NE(turned, nullptr);
+  EXPECT_EQ(turned->name, "");
+}
+
 }  // namespace
