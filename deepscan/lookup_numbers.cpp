@@ -1,7 +1,6 @@
 #include "deepscan/lookup_numbers.h"
 
 #include <algorithm>
-#include <set>
 #include <tuple>
 
 namespace cdv::deep {
@@ -25,6 +24,12 @@ bool IsNormalizedNumber(const std::string& text) {
 
 }  // namespace
 
+bool HasNumberFor(const std::vector<LookupNumber>& numbers, int64_t dataId) {
+  const auto it = std::lower_bound(numbers.begin(), numbers.end(), dataId,
+                                   [](const LookupNumber& n, int64_t id) { return n.dataId < id; });
+  return it != numbers.end() && it->dataId == dataId;
+}
+
 std::string MinMatch(const std::string& number) {
   std::string reversed;
   for (auto it = number.rbegin(); it != number.rend() && reversed.size() < kMinMatchLength; ++it)
@@ -33,11 +38,14 @@ std::string MinMatch(const std::string& number) {
 }
 
 std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& links) {
-  // (raw_contact_id, data _id, min_match) of the min_match index's entries.
-  std::set<std::tuple<int64_t, int64_t, std::string>> minMatchEntries;
+  // (raw_contact_id, data _id, min_match) of the min_match index's entries,
+  // sorted for lookups.
+  using MinMatchEntry = std::tuple<int64_t, int64_t, std::string_view>;
+  std::vector<MinMatchEntry> minMatchEntries;
   for (const LinkPiece& link : links)
     if (link.minMatch && !link.normalizedNumber)
-      minMatchEntries.emplace(link.rawContactId, link.dataId, *link.minMatch);
+      minMatchEntries.emplace_back(link.rawContactId, link.dataId, *link.minMatch);
+  std::sort(minMatchEntries.begin(), minMatchEntries.end());
 
   std::vector<LookupNumber> checked;
   for (const LinkPiece& link : links) {
@@ -53,7 +61,8 @@ std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& lin
     // A row's own min_match may have been cut by a later cell; an entry of
     // the min_match index naming the same raw contact and _id vouches as well.
     const bool agrees = (link.minMatch && *link.minMatch == minMatch) ||
-                        minMatchEntries.count({link.rawContactId, link.dataId, minMatch}) != 0;
+                        std::binary_search(minMatchEntries.begin(), minMatchEntries.end(),
+                                           MinMatchEntry{link.rawContactId, link.dataId, minMatch});
     if (agrees) checked.push_back({link.dataId, link.rawContactId, *link.normalizedNumber, link.source});
   }
   std::sort(checked.begin(), checked.end(), [](const LookupNumber& a, const LookupNumber& b) {
@@ -76,19 +85,19 @@ std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& lin
 
 std::vector<LookupNumber> LoneLookupNumbers(const std::vector<LinkPiece>& links,
                                             const std::vector<LookupNumber>& checked) {
-  std::set<std::pair<int64_t, int64_t>> minMatchEntries;  // (raw_contact_id, data _id)
+  std::vector<std::pair<int64_t, int64_t>> minMatchEntries;  // (raw_contact_id, data _id), sorted
   for (const LinkPiece& link : links)
-    if (link.minMatch) minMatchEntries.emplace(link.rawContactId, link.dataId);
-  std::set<int64_t> checkedIds;
-  for (const LookupNumber& n : checked) checkedIds.insert(n.dataId);
+    if (link.minMatch) minMatchEntries.emplace_back(link.rawContactId, link.dataId);
+  std::sort(minMatchEntries.begin(), minMatchEntries.end());
 
   std::vector<LookupNumber> lone;
   for (const LinkPiece& link : links) {
     if (!link.normalizedNumber || link.minMatch || !IsNormalizedNumber(*link.normalizedNumber)) continue;
     // Seven characters or fewer could as well be a min_match entry read as
     // one of the other index, where an older page image belonged to it.
-    if (link.normalizedNumber->size() <= kMinMatchLength || checkedIds.count(link.dataId) ||
-        minMatchEntries.count({link.rawContactId, link.dataId}))
+    if (link.normalizedNumber->size() <= kMinMatchLength || HasNumberFor(checked, link.dataId) ||
+        std::binary_search(minMatchEntries.begin(), minMatchEntries.end(),
+                           std::make_pair(link.rawContactId, link.dataId)))
       continue;
     lone.push_back({link.dataId, link.rawContactId, *link.normalizedNumber, link.source});
   }

@@ -35,6 +35,9 @@ struct LookupNumber {
 // data _id.
 std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& links);
 
+// Whether `numbers`, ordered by data _id, hold one for `dataId`.
+bool HasNumberFor(const std::vector<LookupNumber>& numbers, int64_t dataId);
+
 // Numbers only a record holding the normalized number alone gives (an entry
 // of the index on normalized_number, a row whose min_match is lost): nothing
 // checks them. Left out where `checked` holds a number for the same data _id

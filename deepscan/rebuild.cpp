@@ -541,15 +541,18 @@ std::vector<const LookupNumber*> FittingLoneNumbers(const Pieces& pieces, const 
                                                     const std::vector<LookupNumber>& checked,
                                                     const std::vector<LookupNumber>& lone) {
   if (lone.empty()) return {};
-  std::set<int64_t> checkedIds;
-  for (const LookupNumber& n : checked) checkedIds.insert(n.dataId);
-  std::vector<std::pair<int64_t, int64_t>> tied = live.dataOwner.Pairs();
+  std::vector<std::pair<int64_t, int64_t>> tied;
+  tied.reserve(pieces.data.size() + pieces.links.size() + live.dataOwner.Size());
   for (const DataPiece& row : pieces.data)
     if (row.dataId && (row.mime == Mime::kOther || Clean(row.data1))) tied.emplace_back(*row.dataId, row.rawContactId);
   for (const LinkPiece& link : pieces.links)
-    if (!link.normalizedNumber || link.minMatch || checkedIds.count(link.dataId))
+    if (!link.normalizedNumber || link.minMatch || HasNumberFor(checked, link.dataId))
       tied.emplace_back(link.dataId, link.rawContactId);
   std::sort(tied.begin(), tied.end());
+  // The live rows' pairs are in order already.
+  const auto pieceEnd = static_cast<std::ptrdiff_t>(tied.size());
+  tied.insert(tied.end(), live.dataOwner.begin(), live.dataOwner.end());
+  std::inplace_merge(tied.begin(), tied.begin() + pieceEnd, tied.end());
   // An _id tied to two raw contacts tells nothing.
   std::vector<std::pair<int64_t, int64_t>> owners;
   for (size_t i = 0; i < tied.size();) {
