@@ -161,7 +161,21 @@ TEST(HostileInput, FilesThatAreNotDatabases) {
   EXPECT_EQ(RunDeepScan(dir.file("badsize.db")).status, DeepScanStatus::kNotADatabase);
 }
 
-uint32_t RootPageOfIndex(const std::string& db, const char* index) {
+constexpr uint32_t kNoisePageSize = 65536;
+
+// A 64 KiB leaf index page emptied of its cells: its content area at the end.
+Bytes EmptiedIndexPage() {
+  Bytes page(kNoisePageSize, 0);
+  page[0] = 10;
+  return page;
+}
+
+// The deep scan of a database of 64 KiB pages made by `schemaSql`, with
+// `page` in place of the root page of `index`.
+cdv::deep::DeepScanResult ScanWithIndexPage(const std::string& schemaSql, const char* index, const Bytes& page) {
+  TempDir dir;
+  const std::string db = dir.file("contacts2.db");
+  ExecSql(db, "PRAGMA page_size=65536;" + schemaSql);
   sqlite3* handle = nullptr;
   sqlite3_open(db.c_str(), &handle);
   sqlite3_stmt* stmt = nullptr;
@@ -170,7 +184,9 @@ uint32_t RootPageOfIndex(const std::string& db, const char* index) {
   const uint32_t root = sqlite3_step(stmt) == SQLITE_ROW ? static_cast<uint32_t>(sqlite3_column_int(stmt, 0)) : 0;
   sqlite3_finalize(stmt);
   sqlite3_close(handle);
-  return root;
+  EXPECT_NE(root, 0u) << index;
+  if (root) WritePage(db, kNoisePageSize, root, page);
+  return RunDeepScan(db);
 }
 
 // A 64 KiB page of the sort_key index filled with bytes that read as freed
@@ -178,26 +194,12 @@ uint32_t RootPageOfIndex(const std::string& db, const char* index) {
 // text, _ids that fit): each position could be read many ways, so the
 // readings tried per page are bounded, and none names a contact.
 TEST(HostileInput, SortKeyPageOfFreedLookingNoise) {
-  TempDir dir;
-  const std::string db = dir.file("contacts2.db");
-  ExecSql(db,
-          "PRAGMA page_size=65536;"
-          "CREATE TABLE raw_contacts (_id INTEGER PRIMARY KEY AUTOINCREMENT, contact_id INTEGER,"
-          " display_name TEXT, display_name_source INTEGER NOT NULL DEFAULT 0, sort_key TEXT);"
-          "CREATE INDEX raw_contact_sort_key1_index ON raw_contacts (sort_key);"
-          "INSERT INTO raw_contacts VALUES (1, 1, 'A', 40, 'A');"
-          "UPDATE sqlite_sequence SET seq = 8000000 WHERE name = 'raw_contacts';");
-  const uint32_t root = RootPageOfIndex(db, "raw_contact_sort_key1_index");
-  ASSERT_NE(root, 0u);
-
-  constexpr uint32_t kPage = 65536;
-  Bytes page(kPage, 0);
-  page[0] = 10;  // an emptied leaf index page: no cells, its content area at the end
+  Bytes page = EmptiedIndexPage();
   std::mt19937 random(7);
   const char letters[] = "abcdefghij klmnopq";
-  for (uint32_t at = 8; at + 80 < kPage;) {
+  for (uint32_t at = 8; at + 80 < kNoisePageSize;) {
     const uint32_t text = 8 + random() % 32;
-    const uint32_t next = std::min<uint32_t>(kPage - 8, at + text + 8 + random() % 30);
+    const uint32_t next = std::min<uint32_t>(kNoisePageSize - 8, at + text + 8 + random() % 30);
     const uint32_t size = text + 4 + random() % 60;
     page[at] = static_cast<uint8_t>(next >> 8);
     page[at + 1] = static_cast<uint8_t>(next);
@@ -209,9 +211,13 @@ TEST(HostileInput, SortKeyPageOfFreedLookingNoise) {
     page[at + 5 + text] = static_cast<uint8_t>(id);
     at += 6 + text;
   }
-  WritePage(db, kPage, root, page);
-
-  const auto result = RunDeepScan(db);
+  const auto result = ScanWithIndexPage(
+      "CREATE TABLE raw_contacts (_id INTEGER PRIMARY KEY AUTOINCREMENT, contact_id INTEGER,"
+      " display_name TEXT, display_name_source INTEGER NOT NULL DEFAULT 0, sort_key TEXT);"
+      "CREATE INDEX raw_contact_sort_key1_index ON raw_contacts (sort_key);"
+      "INSERT INTO raw_contacts VALUES (1, 1, 'A', 40, 'A');"
+      "UPDATE sqlite_sequence SET seq = 8000000 WHERE name = 'raw_contacts';",
+      "raw_contact_sort_key1_index", page);
   EXPECT_EQ(result.status, DeepScanStatus::kOk);
   EXPECT_TRUE(result.contacts.empty());
 }
@@ -221,22 +227,9 @@ TEST(HostileInput, SortKeyPageOfFreedLookingNoise) {
 // and bytes that end them, over and over. Nothing checks a number read
 // there, so none comes back.
 TEST(HostileInput, PhoneLookupIndexPageOfFreedLookingNoise) {
-  TempDir dir;
-  const std::string db = dir.file("contacts2.db");
-  ExecSql(db,
-          "PRAGMA page_size=65536;"
-          "CREATE TABLE phone_lookup (data_id INTEGER NOT NULL, raw_contact_id INTEGER NOT NULL,"
-          " normalized_number TEXT NOT NULL, min_match TEXT NOT NULL);"
-          "CREATE INDEX phone_lookup_index ON phone_lookup (normalized_number,raw_contact_id,data_id);"
-          "INSERT INTO phone_lookup VALUES (1, 1, '+15550100', '0010555');");
-  const uint32_t root = RootPageOfIndex(db, "phone_lookup_index");
-  ASSERT_NE(root, 0u);
-
-  constexpr uint32_t kPage = 65536;
-  Bytes page(kPage, 0);
-  page[0] = 10;  // an emptied leaf index page
+  Bytes page = EmptiedIndexPage();
   std::mt19937 random(11);
-  for (uint32_t at = 8; at + 80 < kPage;) {
+  for (uint32_t at = 8; at + 80 < kNoisePageSize;) {
     const uint32_t digits = 4 + random() % 12;
     const uint32_t size = digits + 12 + random() % 60;
     page[at + 2] = static_cast<uint8_t>(size >> 8);
@@ -247,9 +240,12 @@ TEST(HostileInput, PhoneLookupIndexPageOfFreedLookingNoise) {
     for (uint32_t k = 0; k < 6; ++k) page[at + 6 + digits + k] = static_cast<uint8_t>(1 + random() % 0x7F);
     at += 12 + digits;
   }
-  WritePage(db, kPage, root, page);
-
-  const auto result = RunDeepScan(db);
+  const auto result = ScanWithIndexPage(
+      "CREATE TABLE phone_lookup (data_id INTEGER NOT NULL, raw_contact_id INTEGER NOT NULL,"
+      " normalized_number TEXT NOT NULL, min_match TEXT NOT NULL);"
+      "CREATE INDEX phone_lookup_index ON phone_lookup (normalized_number,raw_contact_id,data_id);"
+      "INSERT INTO phone_lookup VALUES (1, 1, '+15550100', '0010555');",
+      "phone_lookup_index", page);
   EXPECT_EQ(result.status, DeepScanStatus::kOk);
   for (const auto& contact : result.contacts) EXPECT_TRUE(contact.phones.empty()) << contact.phones[0].number;
 }
