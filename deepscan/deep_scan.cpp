@@ -166,9 +166,15 @@ void ScanSortKeyPages(const PageImages& images, const std::vector<bool>& repeate
       const uint8_t* page = images.page(p);
       if (!page) continue;
       place = freelist ? "freelist" : nullptr;
-      scan.wholeEntriesAnyKey = scan.freedEntriesAnyKey = !freelist;
+      // Only whole entries of the alternative index are read: most of its
+      // keys are names turned round, which name nobody, and freed entries
+      // take the longest to read.
+      scan.wholeEntriesAnyKey = !freelist;
+      scan.freedEntriesAnyKey = !freelist && own == primary;
+      scan.freedEntries = own == primary;
       ScanSortKeyPage(page, images.pageSize, p, false, scan);
       scan.wholeEntriesAnyKey = scan.freedEntriesAnyKey = false;
+      scan.freedEntries = true;
     }
   }
   index = primary != none ? primary : alternative;

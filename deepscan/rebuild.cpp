@@ -541,32 +541,44 @@ std::vector<const LookupNumber*> FittingLoneNumbers(const Pieces& pieces, const 
                                                     const std::vector<LookupNumber>& checked,
                                                     const std::vector<LookupNumber>& lone) {
   if (lone.empty()) return {};
-  std::vector<std::pair<int64_t, int64_t>> tied;
-  tied.reserve(pieces.data.size() + pieces.links.size() + live.dataOwner.Size());
+  using Pair = std::pair<int64_t, int64_t>;
+  std::vector<Pair> tied;
+  tied.reserve(pieces.data.size() + pieces.links.size());
   for (const DataPiece& row : pieces.data)
     if (row.dataId && (row.mime == Mime::kOther || Clean(row.data1))) tied.emplace_back(*row.dataId, row.rawContactId);
   for (const LinkPiece& link : pieces.links)
     if (!link.normalizedNumber || link.minMatch || HasNumberFor(checked, link.dataId))
       tied.emplace_back(link.dataId, link.rawContactId);
   std::sort(tied.begin(), tied.end());
-  // The live rows' pairs are in order already.
-  const auto pieceEnd = static_cast<std::ptrdiff_t>(tied.size());
-  tied.insert(tied.end(), live.dataOwner.begin(), live.dataOwner.end());
-  std::inplace_merge(tied.begin(), tied.begin() + pieceEnd, tied.end());
   // An _id tied to two raw contacts tells nothing.
-  std::vector<std::pair<int64_t, int64_t>> owners;
+  std::vector<Pair> owners;
   for (size_t i = 0; i < tied.size();) {
     size_t j = i;
     while (j < tied.size() && tied[j].first == tied[i].first) ++j;
     if (tied[j - 1].second == tied[i].second) owners.push_back(tied[i]);
     i = j;
   }
+  // The nearest tied _id below or above `dataId` in the pieces' list and the
+  // live rows' (ordered by _id as well), or none.
+  const std::vector<Pair>& liveOwners = live.dataOwner.Pairs();
+  auto nearest = [](const std::vector<Pair>& list, int64_t dataId, bool above) -> const Pair* {
+    auto it =
+        std::lower_bound(list.begin(), list.end(), dataId, [](const Pair& p, int64_t id) { return p.first < id; });
+    if (above) {
+      while (it != list.end() && it->first == dataId) ++it;
+      return it == list.end() ? nullptr : &*it;
+    }
+    return it == list.begin() ? nullptr : &*(it - 1);
+  };
+  auto closer = [](const Pair* a, const Pair* b, bool above) {
+    if (!a || !b) return a ? a : b;
+    return (above ? a->first < b->first : a->first > b->first) ? a : b;
+  };
   std::vector<const LookupNumber*> fitting;
   for (const LookupNumber& n : lone) {
-    const auto above = std::upper_bound(owners.begin(), owners.end(), std::make_pair(n.dataId, INT64_MAX));
-    auto below = std::lower_bound(owners.begin(), owners.end(), std::make_pair(n.dataId, INT64_MIN));
-    if (above == owners.end() || below == owners.begin()) continue;
-    --below;
+    const Pair* below = closer(nearest(owners, n.dataId, false), nearest(liveOwners, n.dataId, false), false);
+    const Pair* above = closer(nearest(owners, n.dataId, true), nearest(liveOwners, n.dataId, true), true);
+    if (!below || !above) continue;
     const int64_t from = below->second, to = above->second, raw = n.rawContactId;
     // Each raw contact created in between has at least one row in between.
     const bool room = raw - from <= n.dataId - below->first && to - raw <= above->first - n.dataId;

@@ -65,6 +65,10 @@ class SortKeyScanner {
     uint32_t at = begin;
     while (at + kFreeblockHeaderSize < end) {
       if (cell(at, end, region)) continue;
+      if (!m_scan.freedEntries) {
+        ++at;
+        continue;
+      }
       // An entry whose key nothing else shows is only looked for behind a
       // freeblock header.
       const bool anyKey = m_scan.freedEntriesAnyKey && m_readingsLeft > 0 && freeblockHeaderAt(at);

@@ -33,6 +33,8 @@ struct SortKeyScan {
   // Freed entries are taken whatever their key as well, where exactly one
   // reading fits: only on the index's own pages, and only clean text.
   bool freedEntriesAnyKey = false;
+  // Freed entries (their header overwritten) are read at all.
+  bool freedEntries = true;
   // No raw contact has a larger _id: an _id read past it is misread.
   int64_t maxRawContactId = INT64_MAX;
   size_t longestKey = 0;
