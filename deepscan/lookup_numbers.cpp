@@ -40,11 +40,12 @@ std::string MinMatch(const std::string& number) {
 std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& links) {
   // (raw_contact_id, data _id, min_match) of the min_match index's entries,
   // sorted for lookups.
-  using MinMatchEntry = std::tuple<int64_t, int64_t, std::string_view>;
+  // The entry's source comes last: it names where the agreement came from.
+  using MinMatchEntry = std::tuple<int64_t, int64_t, std::string_view, std::string_view>;
   std::vector<MinMatchEntry> minMatchEntries;
   for (const LinkPiece& link : links)
     if (link.minMatch && !link.normalizedNumber)
-      minMatchEntries.emplace_back(link.rawContactId, link.dataId, *link.minMatch);
+      minMatchEntries.emplace_back(link.rawContactId, link.dataId, *link.minMatch, link.source);
   std::sort(minMatchEntries.begin(), minMatchEntries.end());
 
   std::vector<LookupNumber> checked;
@@ -60,10 +61,15 @@ std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& lin
     const std::string minMatch = MinMatch(*link.normalizedNumber);
     // A row's own min_match may have been cut by a later cell; an entry of
     // the min_match index naming the same raw contact and _id vouches as well.
-    const bool agrees = (link.minMatch && *link.minMatch == minMatch) ||
-                        std::binary_search(minMatchEntries.begin(), minMatchEntries.end(),
-                                           MinMatchEntry{link.rawContactId, link.dataId, minMatch});
-    if (agrees) checked.push_back({link.dataId, link.rawContactId, *link.normalizedNumber, link.source});
+    if (link.minMatch && *link.minMatch == minMatch) {
+      checked.push_back({link.dataId, link.rawContactId, *link.normalizedNumber, link.source});
+      continue;
+    }
+    const auto entry = std::lower_bound(minMatchEntries.begin(), minMatchEntries.end(),
+                                        MinMatchEntry{link.rawContactId, link.dataId, minMatch, {}});
+    if (entry != minMatchEntries.end() && std::get<0>(*entry) == link.rawContactId &&
+        std::get<1>(*entry) == link.dataId && std::get<2>(*entry) == minMatch)
+      checked.push_back({link.dataId, link.rawContactId, *link.normalizedNumber, link.source, std::get<3>(*entry)});
   }
   std::sort(checked.begin(), checked.end(), [](const LookupNumber& a, const LookupNumber& b) {
     return std::tie(a.dataId, a.rawContactId, a.number) < std::tie(b.dataId, b.rawContactId, b.number);

@@ -23,6 +23,8 @@ struct LookupNumber {
   int64_t rawContactId = 0;
   std::string number;       // normalized_number
   std::string_view source;  // the piece's "table:place"
+  // The min_match index entry that agreed with it, when that checked it.
+  std::string_view checkedBy = {};
 };
 
 // The numbers whose record checks out: a phone_lookup row whose min_match is

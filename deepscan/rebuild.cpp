@@ -735,6 +735,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
     Group& g = groups[n.rawContactId];
     g.lookupNumbers.push_back(&n);
     g.sources.push_back(n.source);
+    if (!n.checkedBy.empty()) g.sources.push_back(n.checkedBy);
   }
   for (const LookupNumber* n : FittingLoneNumbers(pieces, live, lookupNumbers, loneNumbers)) {
     if (live.contacts.count(n->rawContactId) || ownerOf(n->dataId) != n->rawContactId) continue;

@@ -293,6 +293,7 @@ TEST(IndexEntries, FreedPhoneLookupEntriesCheckEachOther) {
     EXPECT_EQ(c->phones[0].number, e.number) << e.raw;
   }
   EXPECT_TRUE(HasSource(*Find(result.contacts, 700), "phone_lookup_index:freeblock"));
+  EXPECT_TRUE(HasSource(*Find(result.contacts, 700), "phone_lookup_min_match_index:freeblock"));
 }
 
 // The sort_key index's own page, emptied: its entries lie whole in the gap.
