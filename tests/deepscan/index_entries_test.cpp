@@ -300,22 +300,30 @@ TEST(IndexEntries, FreedPhoneLookupEntriesCheckEachOther) {
 // No record shows the display name behind a key. A key is the display name
 // itself unless it is a reading: Latin letters spelling out Chinese
 // characters, or kana. A contact named by its number has that number as its
-// key, and the min_match index holds the number's last digits.
+// key, and the min_match index holds the number's last digits. The index on
+// sort_key_alt holds the alternative display name: "Family, Given" for a
+// name in two parts, else the display name itself; only a key without that
+// comma names a contact.
 TEST(IndexEntries, WholeSortKeyEntryNamesItsContact) {
   TempDir dir;
   const std::string db = dir.file("contacts2.db");
   ExecSql(db, std::string(kSchema) +
                   "CREATE INDEX phone_lookup_min_match_index ON phone_lookup "
-                  "(min_match,raw_contact_id,data_id);");
+                  "(min_match,raw_contact_id,data_id);"
+                  "ALTER TABLE raw_contacts ADD COLUMN sort_key_alt TEXT;"
+                  "CREATE INDEX raw_contact_sort_key2_index ON raw_contacts (sort_key_alt);");
   LeafPage keys(kPageSize);
   keys.gap(40, Concat({IndexCell({Text("Nina Smith"), Int(800)}), IndexCell({Text("WANG 王 WEI 伟"), Int(801)}),
                        IndexCell({Text("王伟"), Int(802)}), IndexCell({Text("やまだ"), Int(803)}),
                        IndexCell({Text("0637 110293"), Int(804)})}));
   WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key1_index"), IndexPage(keys, kLeafIndex));
+  LeafPage alternativeKeys(kPageSize);
+  alternativeKeys.gap(40, Concat({IndexCell({Text("徐娜"), Int(805)}), IndexCell({Text("Dubois, Tomás"), Int(806)})}));
+  WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key2_index"), IndexPage(alternativeKeys, kLeafIndex));
   // phone_lookup rows (data_id, raw_contact_id, normalized_number, min_match).
   LeafPage lookups(kPageSize);
   Bytes rows;
-  for (int64_t raw = 800; raw <= 803; ++raw)
+  for (int64_t raw : {800, 801, 802, 803, 805, 806})
     rows = Concat({rows, Cell(raw, {Int(raw * 10), Int(raw), Text("+1425555010" + std::to_string(raw - 800)),
                                     Text(std::to_string(raw - 800) + "010555")})});
   lookups.gap(40, rows);
@@ -335,7 +343,9 @@ TEST(IndexEntries, WholeSortKeyEntryNamesItsContact) {
                   {801, "", "+14255550101"},
                   {802, "王伟", "+14255550102"},
                   {803, "", "+14255550103"},
-                  {804, "0637 110293", "0637 110293"}};
+                  {804, "0637 110293", "0637 110293"},
+                  {805, "徐娜", "+14255550105"},
+                  {806, "", "+14255550106"}};
   for (const auto& e : expected) {
     const RebuiltContact* c = Find(result.contacts, e.raw);
     ASSERT_NE(c, nullptr) << e.raw;
@@ -345,37 +355,7 @@ TEST(IndexEntries, WholeSortKeyEntryNamesItsContact) {
   }
   EXPECT_TRUE(HasSource(*Find(result.contacts, 800), "raw_contact_sort_key1_index:gap"));
   EXPECT_TRUE(HasSource(*Find(result.contacts, 804), "phone_lookup_min_match_index:gap"));
-}
-
-// The index on sort_key_alt holds the alternative display name: "Family,
-// Given" for a name in two parts, else the display name itself. Only a key
-// without that comma names a contact.
-TEST(IndexEntries, AlternativeSortKeyNamesOnlyInDisplayForm) {
-  TempDir dir;
-  const std::string db = dir.file("contacts2.db");
-  ExecSql(db, std::string(kSchema) +
-                  "ALTER TABLE raw_contacts ADD COLUMN sort_key_alt TEXT;"
-                  "CREATE INDEX raw_contact_sort_key2_index ON raw_contacts (sort_key_alt);");
-  LeafPage keys(kPageSize);
-  keys.gap(40, Concat({IndexCell({Text("徐娜"), Int(810)}), IndexCell({Text("Dubois, Tomás"), Int(811)})}));
-  WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key2_index"), IndexPage(keys, kLeafIndex));
-  LeafPage lookups(kPageSize);
-  Bytes rows;
-  for (int64_t raw : {810, 811})
-    rows = Concat({rows, Cell(raw, {Int(raw * 10), Int(raw), Text("+1425555081" + std::to_string(raw - 810)),
-                                    Text(std::to_string(raw - 810) + "180555")})});
-  lookups.gap(40, rows);
-  WritePage(db, kPageSize, RootPageOf(db, "phone_lookup"), lookups.build());
-
-  const cdv::deep::DeepScanResult result = cdv::deep::RunDeepScan(db);
-  ASSERT_EQ(result.status, cdv::deep::DeepScanStatus::kOk);
-  const RebuiltContact* named = Find(result.contacts, 810);
-  ASSERT_NE(named, nullptr);
-  EXPECT_EQ(named->name, "徐娜");
-  EXPECT_TRUE(HasSource(*named, "raw_contact_sort_key2_index:gap"));
-  const RebuiltContact* turned = Find(result.contacts, 811);
-  ASSERT_NE(turned, nullptr);
-  EXPECT_EQ(turned->name, "");
+  EXPECT_TRUE(HasSource(*Find(result.contacts, 805), "raw_contact_sort_key2_index:gap"));
 }
 
 }  // namespace
