@@ -72,17 +72,18 @@ class Linker {
   // come from an older image of another tree, misread.
   void TieNameBeforeOwner() {
     const size_t n = m_ids.Size();
-    std::unordered_set<int64_t> named;
+    std::unordered_set<int64_t> named, live;
     std::unordered_map<int64_t, int> rows;
     for (size_t i = 0; i < n; ++i) {
       const DataIdSlot& slot = m_ids.Slot(i);
       if (slot.isName && slot.owner > 0) named.insert(slot.owner);
       if (slot.owner > 0) ++rows[slot.owner];
+      if (slot.live && slot.owner > 0) live.insert(slot.owner);
     }
     for (size_t i = 0; i + 1 < n; ++i) {
       const DataIdSlot& slot = m_ids.Slot(i);
       const int64_t r = m_ids.Slot(i + 1).owner;
-      if (!slot.isName || slot.owner != 0 || r <= 0 || m_ids.Slot(i + 1).live || m_ids.Id(i + 1) != m_ids.Id(i) + 1 ||
+      if (!slot.isName || slot.owner != 0 || r <= 0 || live.count(r) || m_ids.Id(i + 1) != m_ids.Id(i) + 1 ||
           named.count(r) || rows[r] < 2)
         continue;
       if (slot.namedBySortKey && *slot.namedBySortKey != r) continue;
