@@ -214,6 +214,7 @@ struct LiveContact {
 struct LiveState {
   IdMap<LiveContact> contacts;  // by raw_contact_id
   DataOwners dataOwner;         // live data _id -> raw_contact_id
+  IdSet nameRows;               // live structured-name rows' data _ids
 };
 
 }  // namespace cdv::deep

@@ -670,6 +670,7 @@ std::vector<RebuiltContact> Rebuild(const Pieces& pieces, const LiveState& live)
   for (int64_t dataId : conflicting) slots[dataId].owner = kConflictingOwner;
   for (const DataPiece& row : pieces.data)
     if (row.dataId && row.mime == Mime::kName) slots[*row.dataId].isName = true;
+  for (int64_t dataId : live.nameRows) slots[dataId].isName = true;
   // Raw contacts by sort key, and how many name rows hold each text.
   std::unordered_map<std::string_view, Distinct<int64_t>> sortKeyOwners;
   for (const SortKeyPiece& e : pieces.sortKeys) sortKeyOwners[e.sortKey].Add(e.rawContactId);

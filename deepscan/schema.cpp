@@ -278,6 +278,7 @@ void ReadLiveRows(TreeWalker& walker, Schema& schema, Pieces& pieces, LiveState&
           if (!raw) return;
           live.dataOwner.Add(rowid, *raw);
           const auto m = mimetype ? schema.mimetypes.find(*mimetype) : schema.mimetypes.end();
+          if (m != schema.mimetypes.end() && m->second == Mime::kName) live.nameRows.insert(rowid);
           // Only numbers and addresses are kept: data1 is copied for those alone.
           if (m == schema.mimetypes.end() || (m->second != Mime::kPhone && m->second != Mime::kEmail)) return;
           const auto data1 = Text(r, k.data1);

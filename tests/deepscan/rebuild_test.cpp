@@ -365,6 +365,28 @@ TEST(Rebuild, LoneIndexNumberTakenOnlyWhereItsIdsFit) {
     EXPECT_TRUE(contact.phones.empty() || contact.phones[0].number != "+4915112345678");
 }
 
+// A live contact's name row is its first row: the rows before it, after a
+// deleted contact's row, are that deleted contact's.
+TEST(Rebuild, RowsBeforeALiveContactsNameRowBelongToTheContactBefore) {
+  for (const bool nameRowKnown : {true, false}) {
+    LiveState live;
+    live.contacts[9] = {"Live Nine", {}, {}};
+    live.dataOwner.Add(120, 9);
+    live.dataOwner.Seal();
+    if (nameRowKnown) live.nameRows.insert(120);
+    Pieces pieces;
+    pieces.links = {{110, 8, "phone_lookup:freeblock", "+15550110", "0110555"}};
+    pieces.indexValues = {{111, Mime::kEmail, "eight@x.example", "data_mimetype_data1_index:freeblock"}};
+    const auto out = Rebuild(pieces, live);
+    const RebuiltContact* eight = nullptr;
+    for (const RebuiltContact& c : out)
+      if (c.rawContactId == 8) eight = &c;
+    ASSERT_NE(eight, nullptr);
+    EXPECT_EQ(eight->emails.size(), nameRowKnown ? 1u : 0u)
+        << (nameRowKnown ? "no raw contact was created between 8 and 9" : "9's first row may have been lost");
+  }
+}
+
 // Index entries that nothing ties to a raw contact, right after a name row:
 // the provider writes a contact's rows one after another, name first, so
 // they are that name row's contact's, up to its first phone (the next row
