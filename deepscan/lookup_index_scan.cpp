@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "deepscan/btree_walk.h"
+#include "deepscan/lookup_numbers.h"
 #include "deepscan/record_match.h"
 #include "recovery/btree_page.h"
 
@@ -17,7 +18,6 @@ constexpr uint32_t kRowidTypeAt = kDataIdTypeAt + 1;
 constexpr uint32_t kNumberAt = kRowidTypeAt + 1;
 constexpr uint32_t kMaxIdWidth = 4;     // serial types 1-4
 constexpr uint32_t kMaxRawIdWidth = 3;  // raw_contact_id up to 2^23
-constexpr uint32_t kMinMatchLength = 7;
 // Longer than any number the provider normalizes; bytes past it are no
 // number's.
 constexpr uint32_t kLongestNumber = 40;
@@ -29,8 +29,6 @@ constexpr int64_t kNarrowest[kMaxIdWidth + 1] = {0, 2, 0x80, 0x8000, 0x800000};
 // bounded time.
 constexpr uint64_t kReadingsPerByte = 4;
 constexpr uint8_t kOne = 9;  // serial type of the integer 1, no body bytes: the first rowid
-
-bool IsDialable(uint8_t c) { return (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#'; }
 
 // A positive big-endian integer of `width` bytes at `at` that SQLite would
 // have stored in that width, else 0.
@@ -91,7 +89,8 @@ class LookupIndexScanner {
       return false;
     const uint8_t dataIdType = m_page[at + kDataIdTypeAt], rowidType = m_page[at + kRowidTypeAt];
     return dataIdType >= 1 && dataIdType <= kMaxIdWidth &&
-           ((rowidType >= 1 && rowidType <= kMaxIdWidth) || rowidType == kOne) && IsDialable(m_page[at + kNumberAt]);
+           ((rowidType >= 1 && rowidType <= kMaxIdWidth) || rowidType == kOne) &&
+           IsDialable(static_cast<char>(m_page[at + kNumberAt]));
   }
 
   // The entry behind the header at `at` whose body ends at `stop`. The
@@ -107,7 +106,8 @@ class LookupIndexScanner {
     if (stop < numberAt + 1 + 1 + dataIdWidth + rowidWidth) return false;
     const uint32_t rowidAt = stop - rowidWidth, dataIdAt = rowidAt - dataIdWidth;
     uint32_t numberEnd = numberAt;
-    while (numberEnd < dataIdAt && IsDialable(m_page[numberEnd]) && (m_page[numberEnd] != '+' || numberEnd == numberAt))
+    while (numberEnd < dataIdAt && IsDialable(static_cast<char>(m_page[numberEnd])) &&
+           (m_page[numberEnd] != '+' || numberEnd == numberAt))
       ++numberEnd;
     const uint32_t length = numberEnd - numberAt, rawIdWidth = dataIdAt - numberEnd;
     if (length == 0 || length > (m_scan.minMatch ? kMinMatchLength : kLongestNumber) || rawIdWidth < 1 ||

@@ -6,10 +6,6 @@
 namespace cdv::deep {
 namespace {
 
-constexpr size_t kMinMatchLength = 7;  // PhoneNumberUtils MIN_MATCH
-
-bool IsDialable(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#'; }
-
 // normalized_number as the provider writes it: dialable characters only, a
 // '+' at most at its start, and at least one digit.
 bool IsNormalizedNumber(const std::string& text) {
@@ -38,9 +34,8 @@ std::string MinMatch(const std::string& number) {
 }
 
 std::vector<LookupNumber> CheckedLookupNumbers(const std::vector<LinkPiece>& links) {
-  // (raw_contact_id, data _id, min_match) of the min_match index's entries,
-  // sorted for lookups.
-  // The entry's source comes last: it names where the agreement came from.
+  // (raw_contact_id, data _id, min_match, source) of the min_match index's
+  // entries, sorted for lookups; the source names what checked a number.
   using MinMatchEntry = std::tuple<int64_t, int64_t, std::string_view, std::string_view>;
   std::vector<MinMatchEntry> minMatchEntries;
   for (const LinkPiece& link : links)

@@ -5,6 +5,7 @@
 // last seven dialable characters, reversed). A row read right has the one
 // form agree with the other; a row read from the wrong offset, or whose ids
 // were read from the bytes of a neighbour, almost never does.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,8 +15,15 @@
 
 namespace cdv::deep {
 
-// phone_lookup.min_match of a number: its last seven dialable characters
-// (digits, '+', '*', '#'), reversed.
+// How many characters phone_lookup.min_match keeps (PhoneNumberUtils
+// MIN_MATCH).
+constexpr size_t kMinMatchLength = 7;
+
+// A character a dialled number may hold: a digit, '+', '*' or '#'.
+inline bool IsDialable(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#'; }
+
+// phone_lookup.min_match of a number: its last seven dialable characters,
+// reversed.
 std::string MinMatch(const std::string& number);
 
 struct LookupNumber {
