@@ -51,8 +51,13 @@ class SortKeyScanner {
     if (m_record.values.size() != 2 || m_record.values[0].kind != Value::kText ||
         m_record.values[1].kind != Value::kInt || m_record.values[1].integer <= 0)
       return false;
-    if (region != Region::kCell && !m_scan.wholeEntriesAnyKey && !m_scan.isKnownKey(m_record.values[0].bytes))
-      return false;
+    if (region != Region::kCell) {
+      // A sort key is clean text: a "cell" whose text holds a freeblock
+      // header is stale bytes running into a freed entry, which must not
+      // be skipped over.
+      if (!IsCleanText(m_record.values[0].bytes)) return false;
+      if (!m_scan.wholeEntriesAnyKey && !m_scan.isKnownKey(m_record.values[0].bytes)) return false;
+    }
     m_scan.sink({m_record.values[1].integer, m_record.values[0].bytes, region});
     at = m_record.end;
     return true;

@@ -217,10 +217,16 @@ TEST(IndexEntries, FreedSortKeyEntryOfUnknownKeyReadOneWayOnly) {
                                    IndexCell({Text("Lucas Jensen"), Int(904)}).size() +
                                        IndexCell({Text("Laura Petit"), Int(905)}).size()),
                              IndexCell({Text("Laura Petit"), Int(905)})})});
+  // In the gap, an older entry whose last four bytes a freed entry's cell
+  // took: read whole, its text and _id run through that entry's freeblock
+  // header.
+  const Bytes older = IndexCell({Text("Aurélien Bianchi"), Int(906)});
+  keys.gap(200, Concat({Bytes(older.begin(), older.end() - 4), Stale(IndexCell({Text("🧘 Yoga"), Int(907)})),
+                        Stale(IndexCell({Text("🚕 Taxi"), Int(908)}))}));
   WritePage(db, kPageSize, IndexRoot(db, "raw_contact_sort_key1_index"), IndexPage(keys, kLeafIndex));
   LeafPage lookups(kPageSize);
   Bytes rows;
-  for (int64_t raw : {900, 901, 902, 903, 904, 905, 8257, 9600}) {
+  for (int64_t raw : {900, 901, 902, 903, 904, 905, 907, 908, 8257, 9600}) {
     const std::string number = "+1425555" + std::to_string(raw + 1000);
     rows = Concat({rows, Cell(raw, {Int(raw * 10), Int(raw), Text(number), Text(cdv::deep::MinMatch(number))})});
   }
@@ -232,8 +238,16 @@ TEST(IndexEntries, FreedSortKeyEntryOfUnknownKeyReadOneWayOnly) {
   const struct {
     int64_t raw;
     const char* name;
-  } expected[] = {{900, "Emma Martin"},  {901, "Zed Young"},   {902, "Yann Vo"}, {903, "Lucas Müller"},
-                  {904, "Lucas Jensen"}, {905, "Laura Petit"}, {8257, ""},       {9600, ""}};
+  } expected[] = {{900, "Emma Martin"},
+                  {901, "Zed Young"},
+                  {902, "Yann Vo"},
+                  {903, "Lucas Müller"},
+                  {904, "Lucas Jensen"},
+                  {905, "Laura Petit"},
+                  {907, "🧘 Yoga"},
+                  {908, "🚕 Taxi"},
+                  {8257, ""},
+                  {9600, ""}};
   for (const auto& e : expected) {
     const RebuiltContact* c = Find(result.contacts, e.raw);
     ASSERT_NE(c, nullptr) << e.raw;
