@@ -459,8 +459,10 @@ bool Covers(const RebuiltContact& known, const RebuiltContact& c) {
 // continue the run of the contact before it. So a value that names a
 // contact (a raw_contacts display name, a sort key) ends the run, and so
 // does a row that breaks the order in which a contact's rows are written
-// (name, phones, e-mails, company). A run ends with its first phone: a row
-// after it may be the only row of a contact named by its number or address.
+// (name, phones, e-mails, company). A second phone ends a run: a contact
+// named by its number is far more often a phone's only row than one named by
+// its address is an e-mail's, so e-mails and a company after the first phone
+// continue it.
 class NameRuns {
  public:
   explicit NameRuns(const Pieces& pieces) {
@@ -499,7 +501,7 @@ class NameRuns {
     if (!next.agree || next.entries.empty() || next.mime == Mime::kName || next.mime == Mime::kOther ||
         m_names.count(next.entries[0]->data1))
       return false;
-    return next.mime >= last && last != Mime::kPhone;
+    return next.mime >= last && !(last == Mime::kPhone && next.mime == Mime::kPhone);
   }
 
   std::unordered_set<std::string_view> m_names;

@@ -389,9 +389,9 @@ TEST(Rebuild, RowsBeforeALiveContactsNameRowBelongToTheContactBefore) {
 
 // Index entries that nothing ties to a raw contact, right after a name row:
 // the provider writes a contact's rows one after another, name first, so
-// they are that name row's contact's, up to its first phone (the next row
-// may be the only row of a contact named by its number).
-TEST(Rebuild, RowsRightAfterANameRowUpToItsFirstPhone) {
+// they are that name row's contact's, up to a second phone (it may be the
+// only row of a contact named by its number).
+TEST(Rebuild, RowsRightAfterANameRowUpToASecondPhone) {
   struct Case {
     const char* what;
     std::vector<IndexValuePiece> entries;
@@ -412,13 +412,21 @@ TEST(Rebuild, RowsRightAfterANameRowUpToItsFirstPhone) {
        {},
        {},
        {"?|Ada Byron|+1 425 555 0101||L"}},
-      {"the run ends with its first phone",
+      {"a second phone ends the run",
        {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kPhone, "+1 425 555 0101"),
         entry(702, Mime::kPhone, "+1 425 555 0102")},
        {},
        {},
        {},
        {"?|Ada Byron|+1 425 555 0101||L"}},
+      {"e-mails and a company after the first phone continue the run",
+       {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kPhone, "+1 425 555 0101"),
+        entry(702, Mime::kEmail, "ada@x.example"), entry(703, Mime::kOrganization, "Acme"),
+        entry(704, Mime::kPhone, "+1 425 555 0102")},
+       {},
+       {},
+       {},
+       {"?|Ada Byron|+1 425 555 0101 ada@x.example|Acme|L"}},
       {"e-mails and a company, in the order a contact's rows are written; a phone after them is not",
        {entry(700, Mime::kName, "Ada Byron"), entry(701, Mime::kEmail, "ada@x.example"),
         entry(702, Mime::kOrganization, "Acme"), entry(703, Mime::kPhone, "+1 425 555 0101")},
