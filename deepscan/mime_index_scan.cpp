@@ -74,12 +74,15 @@ bool LooksLike(Mime mime, std::string_view text) {
   return digits >= kFewestDigits;
 }
 
-// Whether `byte` may occur in a value LooksLike accepts (UTF-8 text without
-// control characters).
+// Whether `byte` may continue a value LooksLike accepts (UTF-8 text without
+// control characters). An address read so far already holds its '@', so
+// what may follow is more of its domain.
 bool CouldBeTextByte(Mime mime, uint8_t byte) {
   if (byte < 0x20 || byte == 0x7F) return false;
   if (mime == Mime::kPhone) return (byte >= '0' && byte <= '9') || std::strchr(" +-()./", byte) != nullptr;
-  if (mime == Mime::kEmail) return std::strchr(" \t,;<>()[]\\\"", byte) == nullptr;
+  if (mime == Mime::kEmail)
+    return byte >= 0x80 || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+           (byte >= '0' && byte <= '9') || byte == '.' || byte == '-';
   return true;
 }
 

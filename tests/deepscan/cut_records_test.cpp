@@ -60,18 +60,24 @@ TEST(CutRecords, IndexEntryEndProvenByTheFirstByteOfItsId) {
   const TableShape shape =
       *ParseCreateIndex("data_mimetype_data1_index",
                         "CREATE INDEX data_mimetype_data1_index ON data (mimetype_id,data1)", DataShape(true));
-  const std::map<int64_t, Mime> mimetypes{{5, Mime::kPhone}};
+  const std::map<int64_t, Mime> mimetypes{{5, Mime::kPhone}, {6, Mime::kEmail}};
   struct Case {
+    uint8_t mimetype;
+    const char* text;
     uint16_t id;
     bool proven;
   };
   // 0x1E93: 0x1E is no byte of a number. 0x2033: a space and '3', as a
-  // number cut two bytes short would leave where its _id should be.
-  for (const Case& c : {Case{0x1E93, true}, Case{0x2033, false}}) {
+  // number cut two bytes short would leave where its _id should be. An
+  // address read so far holds its '@': only more of its domain could follow,
+  // so '+' (0x2B3B) proves its end and 'm' (0x6D2E) does not.
+  for (const Case& c : {Case{5, "+1 206 555 0102", 0x1E93, true}, Case{5, "+1 206 555 0102", 0x2033, false},
+                        Case{6, "ada@mail.example", 0x2B3B, true}, Case{6, "ada@mail.example", 0x6D2E, false}}) {
     Bytes page(1024, 0);
     page[0] = kLeafIndexPage;
     const uint16_t at = 600;
-    const Bytes entry = Clobbered("+1 206 555 0102", c.id);
+    Bytes entry = Clobbered(c.text, c.id);
+    entry[5] = c.mimetype;
     std::memcpy(page.data() + at, entry.data(), entry.size());
     page[1] = at >> 8;
     page[2] = at & 0xFF;
@@ -80,7 +86,7 @@ TEST(CutRecords, IndexEntryEndProvenByTheFirstByteOfItsId) {
     std::vector<MimeIndexEntry> got;
     ScanMimeIndexPage(page.data(), 1024, 2, shape, mimetypes, [&](const MimeIndexEntry& e) { got.push_back(e); });
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].data1, "+1 206 555 0102");
+    EXPECT_EQ(got[0].data1, c.text);
     EXPECT_EQ(got[0].dataId, c.id);
     EXPECT_EQ(got[0].endProven, c.proven) << std::hex << c.id;
   }
