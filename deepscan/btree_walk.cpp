@@ -58,8 +58,9 @@ bool TreeWalker::payload(const uint8_t* page, uint32_t cellAt, bool index, int64
   uint32_t next = Get32(page + at + local);
   std::unordered_set<uint32_t> seen;
   while (m_assembled.size() < p) {
-    const uint8_t* overflow = m_overflow.data();
-    if (!seen.insert(next).second || !m_images.readPage(next, m_overflow.data())) return false;
+    if (!seen.insert(next).second) return false;
+    const uint8_t* overflow = m_images.readPage(next, m_overflow.data());
+    if (!overflow) return false;
     if (m_owners[next] == kPageUnowned) m_owners[next] = kPageOtherTree;
     // Overflow page: the next page's number, then the rest of the usable bytes.
     const uint64_t take = std::min<uint64_t>(u - kOverflowHeaderSize, p - m_assembled.size());
@@ -94,10 +95,10 @@ void TreeWalker::walk(uint32_t root, int32_t tag, const CellVisitor& visit) {
     const uint32_t pageNo = stack.back();
     stack.pop_back();
     if (pageNo >= m_owners.size() || m_owners[pageNo] != kPageUnowned) continue;
-    // Its own copy: overflow pages are read while its cells are.
-    if (!m_images.readPage(pageNo, m_pageCopy.data())) continue;
+    // Its own scratch copy: overflow pages are read while its cells are.
+    const uint8_t* page = m_images.readPage(pageNo, m_pageCopy.data());
+    if (!page) continue;
     m_owners[pageNo] = tag;
-    const uint8_t* page = m_pageCopy.data();
     const uint32_t h = BtreeHeaderOffset(pageNo);
     const uint8_t kind = page[h];
     CellOffsets(page, pageSize, h, cells);

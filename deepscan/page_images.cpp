@@ -97,22 +97,19 @@ PageImages::Chunk* PageImages::cached(int file, uint64_t number) const {
   return nullptr;
 }
 
-bool PageImages::readPage(uint32_t pageNo, uint8_t* out) const {
-  if (pageNo == 0 || pageNo >= m_current.size() || m_current[pageNo] == 0) return false;
+const uint8_t* PageImages::readPage(uint32_t pageNo, uint8_t* scratch) const {
+  if (pageNo == 0 || pageNo >= m_current.size() || m_current[pageNo] == 0) return nullptr;
   const PageImage& image = images[m_current[pageNo] - 1];
-  if (const uint8_t* bytes = inPlace(image)) {
-    std::memcpy(out, bytes, pageSize);
-    return true;
-  }
+  if (const uint8_t* bytes = inPlace(image)) return bytes;
   const int f = FileOf(image.origin);
   const RecordLayout& layout = m_layout[f];
   const uint32_t perChunk = m_slotsPerChunk[f];
   if (const Chunk* chunk = cached(f, image.slot / perChunk)) {
-    std::memcpy(out, chunk->bytes.data() + size_t{image.slot % perChunk} * layout.stride + layout.skip, pageSize);
-    return true;
+    std::memcpy(scratch, chunk->bytes.data() + size_t{image.slot % perChunk} * layout.stride + layout.skip, pageSize);
+    return scratch;
   }
-  fileOf(f).read(offsetOf(image), out, pageSize);
-  return true;
+  fileOf(f).read(offsetOf(image), scratch, pageSize);
+  return scratch;
 }
 
 uint64_t PageImages::offsetOf(const PageImage& image) const {

@@ -57,10 +57,12 @@ class PageImages {
   // either on this object.
   const uint8_t* page(uint32_t pageNo) const;
   const uint8_t* image(size_t index) const;
-  // Copies the current state's page `pageNo` into `out` (pageSize bytes)
-  // without keeping its neighbours, for reads in no particular order (b-tree
-  // walks); false when the state has no such page.
-  bool readPage(uint32_t pageNo, uint8_t* out) const;
+  // The current state's page `pageNo` for reads in no particular order
+  // (b-tree walks): in place when its file is in memory, else copied into
+  // `scratch` (pageSize bytes) without keeping its neighbours. Valid for as
+  // long as `scratch` holds it and the files stay open; nullptr when the
+  // state has no such page.
+  const uint8_t* readPage(uint32_t pageNo, uint8_t* scratch) const;
   // True when images[index] is what the current state shows for its page.
   bool isCurrent(size_t index) const {
     const uint32_t p = images[index].pageNo;

@@ -124,10 +124,11 @@ TEST(PageImages, EveryVersionReadsBackFromItsFileInAnyOrder) {
     EXPECT_FALSE(images.isCurrent(kMainPages + 2));
     Bytes copy(kPageSize);
     for (uint32_t p : {1u, 5u, 7u, 900u, kMainPages}) {
-      ASSERT_TRUE(images.readPage(p, copy.data()));
-      EXPECT_TRUE(Same(images.page(p), copy)) << "page " << p;
+      const uint8_t* read = images.readPage(p, copy.data());
+      ASSERT_NE(read, nullptr);
+      EXPECT_TRUE(Same(images.page(p), Bytes(read, read + kPageSize))) << "page " << p;
     }
-    EXPECT_FALSE(images.readPage(kMainPages + 1, copy.data()));
+    EXPECT_EQ(images.readPage(kMainPages + 1, copy.data()), nullptr);
   }
 }
 
