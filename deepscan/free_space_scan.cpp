@@ -33,7 +33,10 @@ class PageScanner {
  public:
   PageScanner(const uint8_t* page, uint32_t pageSize, const ScanShapes& shapes, const std::vector<size_t>& tryShapes,
               const RecordSink& sink)
-      : m_page(page), m_pageSize(pageSize), m_shapes(shapes), m_tryShapes(tryShapes), m_sink(sink) {}
+      : m_page(page), m_pageSize(pageSize), m_shapes(shapes), m_tryShapes(tryShapes), m_sink(sink) {
+    for (size_t s : tryShapes)
+      if (!shapes.cellsOnly[s]) m_freeSpaceShapes.push_back(s);
+  }
 
   void cells(uint32_t header) {
     std::vector<uint32_t> offsets;
@@ -72,8 +75,7 @@ class PageScanner {
       bool found = false;
       // A cell begins with its payload length: at least 2, inside the range.
       const bool mayBeCell = m_page[at] >= 0x80 || (m_page[at] >= 2 && m_page[at] <= end - at);
-      for (size_t s : m_tryShapes) {
-        if (m_shapes.cellsOnly[s]) continue;
+      for (size_t s : m_freeSpaceShapes) {
         const TableShape& shape = (*m_shapes.shapes)[s];
         int64_t rowid;
         if (mayBeCell && may(s, RecordStarts::kWholeCell) && MatchCell(m_page, at, end, shape, rowid, m_record)) {
@@ -99,8 +101,7 @@ class PageScanner {
   // gone. Only columns that are NULL in live rows can stand in for the lost
   // types. Moves `at` past the record when one is found.
   bool matchShortPrefix(uint32_t& at, uint32_t end, Region region, bool mustChain) {
-    for (size_t s : m_tryShapes) {
-      if (m_shapes.cellsOnly[s]) continue;
+    for (size_t s : m_freeSpaceShapes) {
       const TableShape& shape = (*m_shapes.shapes)[s];
       for (uint32_t prefix = kFreeblockHeaderSize - 1; prefix >= ShortestPrefix(shape); --prefix) {
         const uint32_t lost = kFreeblockHeaderSize - prefix;
@@ -143,8 +144,8 @@ class PageScanner {
     if (m_shapes.starts.size() != m_shapes.shapes->size()) return true;  // m_ways: every way
     if (m_page[at] == 0 && zeroedFrom(at + kFreeblockHeaderSize, end)) return false;
     bool any = false;
-    for (size_t s : m_tryShapes) {
-      m_ways[s] = m_shapes.cellsOnly[s] ? 0 : m_shapes.starts[s].waysAt(m_page, at, end);
+    for (size_t s : m_freeSpaceShapes) {
+      m_ways[s] = m_shapes.starts[s].waysAt(m_page, at, end);
       any = any || m_ways[s] != 0;
     }
     return any;
@@ -191,6 +192,7 @@ class PageScanner {
   uint32_t m_pageSize;
   const ScanShapes& m_shapes;
   const std::vector<size_t>& m_tryShapes;
+  std::vector<size_t> m_freeSpaceShapes;  // those of m_tryShapes read outside cells too
   const RecordSink& m_sink;
   MatchedRecord m_record;
   MatchedRecord m_next;  // the record after one found, when its end must be another's start
