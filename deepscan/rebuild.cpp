@@ -459,10 +459,11 @@ bool Covers(const RebuiltContact& known, const RebuiltContact& c) {
 // continue the run of the contact before it. So a value that names a
 // contact (a raw_contacts display name, a sort key) ends the run, and so
 // does a row that breaks the order in which a contact's rows are written
-// (name, phones, e-mails, company). A second phone ends a run: a contact
-// named by its number is far more often a phone's only row than one named by
-// its address is an e-mail's, so e-mails and a company after the first phone
-// continue it.
+// (name, phones, e-mails, company). A second phone ends a run: it may be the
+// only row of a contact named by its number. An e-mail after the first phone
+// may likewise be a contact named by its address, but far fewer contacts are
+// (and the sort key of one, where it survives, ends the run), so e-mails and
+// a company continue it.
 class NameRuns {
  public:
   explicit NameRuns(const Pieces& pieces) {
