@@ -95,7 +95,8 @@ void TreeWalker::walk(uint32_t root, int32_t tag, const CellVisitor& visit) {
     const uint32_t pageNo = stack.back();
     stack.pop_back();
     if (pageNo >= m_owners.size() || m_owners[pageNo] != kPageUnowned) continue;
-    // Its own scratch copy: overflow pages are read while its cells are.
+    // Copied, where it must be, into a scratch page of its own: overflow
+    // pages are read into another while its cells are.
     const uint8_t* page = m_images.readPage(pageNo, m_pageCopy.data());
     if (!page) continue;
     m_owners[pageNo] = tag;

@@ -29,6 +29,12 @@ constexpr uint32_t kLongestValue = 160;
 // 1 as types 8 and 9): the smallest value each width 1-4 holds.
 constexpr int64_t kNarrowest[kMaxRowidWidth + 1] = {0, 2, 0x80, 0x8000, 0x800000};
 
+// A letter or digit of a mail domain's label: ASCII, or a byte of a UTF-8
+// letter.
+bool IsDomainLetterOrDigit(uint8_t u) {
+  return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+}
+
 // A mail domain: dot-separated labels of letters, digits and hyphens (or
 // UTF-8 letters), at least two, none empty. Bytes read past an address's
 // end, or an address cut short, rarely read as one.
@@ -36,13 +42,11 @@ bool LooksLikeMailDomain(std::string_view domain) {
   if (domain.find('.') == std::string_view::npos) return false;
   char previous = '.';
   for (char c : domain) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    const bool letterOrDigit = u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     if (c == '.') {
       if (previous == '.' || previous == '-') return false;
     } else if (c == '-') {
       if (previous == '.') return false;
-    } else if (!letterOrDigit) {
+    } else if (!IsDomainLetterOrDigit(static_cast<uint8_t>(c))) {
       return false;
     }
     previous = c;
@@ -80,9 +84,7 @@ bool LooksLike(Mime mime, std::string_view text) {
 bool CouldBeTextByte(Mime mime, uint8_t byte) {
   if (byte < 0x20 || byte == 0x7F) return false;
   if (mime == Mime::kPhone) return (byte >= '0' && byte <= '9') || std::strchr(" +-()./", byte) != nullptr;
-  if (mime == Mime::kEmail)
-    return byte >= 0x80 || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-           (byte >= '0' && byte <= '9') || byte == '.' || byte == '-';
+  if (mime == Mime::kEmail) return IsDomainLetterOrDigit(byte) || byte == '.' || byte == '-';
   return true;
 }
 
